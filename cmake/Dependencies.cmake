@@ -1,0 +1,31 @@
+# JUCE and the fonts live in the project's cache (scripts/setup.sh fills it).
+if(DEFINED ENV{TAMBRILO_CACHE})
+    set(_cache "$ENV{TAMBRILO_CACHE}")
+elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(_cache "$ENV{XDG_CACHE_HOME}/tambrilo")
+else()
+    set(_cache "$ENV{HOME}/.cache/tambrilo")
+endif()
+
+if(NOT TAMBRILO_JUCE_DIR)
+    file(GLOB _juce_dirs LIST_DIRECTORIES true "${_cache}/juce-8.0.6+ds-2-*")
+    foreach(_dir IN LISTS _juce_dirs)
+        if(EXISTS "${_dir}/.complete")
+            set(_found "${_dir}")
+        endif()
+    endforeach()
+    set(TAMBRILO_JUCE_DIR "${_found}" CACHE PATH "Unpacked JUCE tree")
+endif()
+if(NOT EXISTS "${TAMBRILO_JUCE_DIR}/CMakeLists.txt")
+    message(FATAL_ERROR "JUCE not found; run scripts/setup.sh first (or set TAMBRILO_JUCE_DIR)")
+endif()
+
+set(TAMBRILO_FONT_DIR "${_cache}/fonts-5.3.0" CACHE PATH "Folder with the TrueType fonts")
+if(NOT EXISTS "${TAMBRILO_FONT_DIR}/MontserratBold.ttf")
+    message(FATAL_ERROR "Fonts not found in ${TAMBRILO_FONT_DIR}; run scripts/setup.sh first")
+endif()
+
+add_subdirectory("${TAMBRILO_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
+
+find_package(GTest REQUIRED)
+find_package(benchmark QUIET)

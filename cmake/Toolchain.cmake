@@ -1,0 +1,20 @@
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_C_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${CCACHE_PROGRAM}")
+endif()
+
+if(NOT CMAKE_BUILD_TYPE AND NOT CMAKE_CONFIGURATION_TYPES)
+    set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)
+endif()
+
+# Sanitizer builds of the tests: "address;undefined" or "thread".
+set(TAMBRILO_SANITIZERS "" CACHE STRING "Sanitizers for the test builds")
+if(TAMBRILO_SANITIZERS)
+    list(JOIN TAMBRILO_SANITIZERS "," _sanitizers)
+    add_compile_options(-fsanitize=${_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${_sanitizers})
+endif()
+
+# The DSP tests for NaN and infinity; fast-math would remove those tests.
+add_compile_options(-fno-fast-math)

@@ -1,0 +1,136 @@
+#include "GlimorTambriloAudioProcessor.h"
+
+namespace
+{
+double nowSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
+} // namespace
+
+GlimorTambriloAudioProcessor::GlimorTambriloAudioProcessor()
+    : AudioProcessor (BusesProperties()
+                          .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                          .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "TAMBRILOParamsV3_RESET", createParameterLayout())
+{
+    poller.callback = [this] { handleAsyncUpdate(); };
+
+    // A tree made by this version already uses 0 and 20001 as the filters' "off".
+    parameters.state.setProperty ("filterOffSentinelsVersion", 1, nullptr);
+
+    cacheRawParameterPointers();
+
+    for (int i = 0; i < ParamIds::numTracked; ++i)
+    {
+        trackedParameterIds[i] = ParamIds::tracked[(size_t) i];
+        trackedParameters[i] = parameters.getParameter (trackedParameterIds[i]);
+
+        if (trackedParameters[i] != nullptr)
+            parameters.addParameterListener (trackedParameterIds[i], this);
+    }
+
+    lastProcessTime = lastMeterDecayTime = nowSeconds();
+
+    poller.startTimer (16);
+    startTimer (16);
+}
+
+GlimorTambriloAudioProcessor::~GlimorTambriloAudioProcessor()
+{
+    poller.stopTimer();
+    poller.pending = false;
+
+    for (auto& id : trackedParameterIds)
+        if (id.isNotEmpty())
+            parameters.removeParameterListener (id, this);
+
+    cancelPendingUpdate();
+    stopTimer();
+}
+
+void GlimorTambriloAudioProcessor::cacheRawParameterPointers()
+{
+    for (size_t i = 0; i < rawParameterValues.size(); ++i)
+        rawParameterValues[i] = parameters.getRawParameterValue (ParamIds::rawOrder[i]);
+}
+
+//==============================================================================
+void GlimorTambriloAudioProcessor::prepareToPlay (double, int)
+{
+    hasPreparedOnce = true;
+}
+
+void GlimorTambriloAudioProcessor::releaseResources()
+{
+    poller.pending = false;
+    uiRefreshRequested = false;
+    cancelPendingUpdate();
+}
+
+void GlimorTambriloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (auto& s : juce::Span<float> (buffer.getWritePointer (ch), (size_t) buffer.getNumSamples()))
+            if (! std::isfinite (s))
+                s = 0.0f;
+}
+
+void GlimorTambriloAudioProcessor::timerCallback()
+{
+}
+
+//==============================================================================
+void GlimorTambriloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = parameters.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void GlimorTambriloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->hasTagName (parameters.state.getType()))
+            parameters.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* GlimorTambriloAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool GlimorTambriloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto out = layouts.getMainOutputChannelSet();
+    if (out.size() != 1 && out.size() != 2)
+        return false;
+
+    return layouts.getMainInputChannelSet() == out;
+}
+
+//==============================================================================
+void GlimorTambriloAudioProcessor::requestUiRefresh() noexcept
+{
+    uiRefreshRequested = true;
+    poller.pending = true;
+}
+
+void GlimorTambriloAudioProcessor::handleAsyncUpdate()
+{
+    parametersChanged.exchange (false);
+
+    if (uiRefreshRequested.exchange (false))
+        sendChangeMessage();
+}
+
+void GlimorTambriloAudioProcessor::parameterChanged (const juce::String&, float)
+{
+    parametersChanged = true;
+    poller.pending = true;
+}
+
+//==============================================================================
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new GlimorTambriloAudioProcessor();
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "MessageThreadPoller.h"
+#include "ParameterIds.h"
+#include "ParameterLayout.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+class GlimorTambriloAudioProcessor : public juce::AudioProcessor,
+                                     public juce::ChangeBroadcaster,
+                                     private juce::Timer,
+                                     private juce::AsyncUpdater,
+                                     public juce::AudioProcessorValueTreeState::Listener
+{
+public:
+    GlimorTambriloAudioProcessor();
+    ~GlimorTambriloAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "TAMBRILO"; }
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    // Hosts and validators refuse a program without a name.
+    const juce::String getProgramName (int) override { return "Default"; }
+    void changeProgramName (int, const juce::String&) override {}
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    // Any thread: asks the editor to re-read the slot state.
+    void requestUiRefresh() noexcept;
+
+    // Message thread; run by the poller.
+    void handleAsyncUpdate() override;
+
+    // Any thread (hosts may automate on the audio thread): atomics only.
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    //==============================================================================
+    juce::AudioProcessorValueTreeState parameters;
+    vornak::rt::MessageThreadPoller poller;
+
+    std::atomic<bool> parametersChanged { false };
+    std::atomic<juce::uint32> slotModifiedMask[2] { 0, 0 };
+    juce::SpinLock slotBlobLock;
+
+    std::array<std::atomic<float>*, ParamIds::numRaw> rawParameterValues {};
+
+    // Written whole by the audio thread, read by the timers and the editor.
+    std::atomic<float> inputMeterLevel { 0.0f }, outputMeterLevel { 0.0f };
+    std::atomic<float> inputMeterEnvelope { 0.0f }, outputMeterEnvelope { 0.0f };
+    std::atomic<double> lastProcessTime { 0.0 }, lastMeterDecayTime { 0.0 };
+
+    juce::MemoryBlock slotBlobs[2];
+    std::atomic<bool> isStateA { true };
+    bool hasPreparedOnce = false;
+    std::atomic<bool> stateLoading { false };
+
+    juce::SpinLock slotNameLock;
+    juce::String slotPresetNames[2] { "Factory/Default", "Factory/Default" };
+    std::atomic<bool> slotDirty[2] { false, false };
+    std::atomic<float> slotBaselines[2][ParamIds::numTracked] {};
+    std::atomic<bool> slotHasBaseline[2] { false, false };
+
+    juce::String trackedParameterIds[ParamIds::numTracked];
+    juce::RangedAudioParameter* trackedParameters[ParamIds::numTracked] {};
+
+    std::atomic<juce::uint32> slotChangeSuppressUntil { 0 };
+    std::atomic<juce::uint32> uiShortcutsState { 1 };
+    std::atomic<bool> uiRefreshRequested { false };
+    std::atomic<bool> slotTrackingSuspended { false };
+
+    std::atomic<bool> audioActive { false };
+
+    int getActiveSlot() const noexcept { return isStateA.load() ? 0 : 1; }
+
+private:
+    void timerCallback() override;
+    void cacheRawParameterPointers();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlimorTambriloAudioProcessor)
+};
