@@ -53,47 +53,6 @@ void GlimorTambriloAudioProcessor::cacheRawParameterPointers()
 }
 
 //==============================================================================
-void GlimorTambriloAudioProcessor::prepareToPlay (double, int)
-{
-    hasPreparedOnce = true;
-}
-
-void GlimorTambriloAudioProcessor::releaseResources()
-{
-    poller.pending = false;
-    uiRefreshRequested = false;
-    cancelPendingUpdate();
-}
-
-void GlimorTambriloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    juce::ScopedNoDenormals noDenormals;
-
-    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-        for (auto& s : juce::Span<float> (buffer.getWritePointer (ch), (size_t) buffer.getNumSamples()))
-            if (! std::isfinite (s))
-                s = 0.0f;
-}
-
-void GlimorTambriloAudioProcessor::timerCallback()
-{
-}
-
-//==============================================================================
-void GlimorTambriloAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void GlimorTambriloAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
-}
-
-//==============================================================================
 juce::AudioProcessorEditor* GlimorTambriloAudioProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
@@ -121,12 +80,6 @@ void GlimorTambriloAudioProcessor::handleAsyncUpdate()
 
     if (uiRefreshRequested.exchange (false))
         sendChangeMessage();
-}
-
-void GlimorTambriloAudioProcessor::parameterChanged (const juce::String&, float)
-{
-    parametersChanged = true;
-    poller.pending = true;
 }
 
 //==============================================================================
