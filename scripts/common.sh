@@ -6,7 +6,7 @@ FONTSOURCE_VERSION="5.3.0"
 # The JUCE tree depends on our own patches too, so their hash is part of its folder name.
 juce_patch_hash() {
     find "$TAMBRILO_ROOT/scripts/juce-patches" -name '*.patch' -type f -print0 2>/dev/null \
-        | sort -z | xargs -0 -r cat | sha1sum | cut -c1-10
+        | LC_ALL=C sort -z | xargs -0 -r cat | sha1sum | cut -c1-10
 }
 TAMBRILO_JUCE_DIR="$TAMBRILO_CACHE/juce-$JUCE_DEB_VERSION-$(juce_patch_hash)"
 TAMBRILO_FONT_DIR="$TAMBRILO_CACHE/fonts-$FONTSOURCE_VERSION"
