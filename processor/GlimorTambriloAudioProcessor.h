@@ -94,6 +94,13 @@ public:
 
     int getActiveSlot() const noexcept { return isStateA.load() ? 0 : 1; }
 
+    //==============================================================================
+    // A/B slots (message thread unless noted).
+    // The live parameter tree as a slot blob: binary XML without bypass and slot metadata.
+    void snapshotLiveState (juce::MemoryBlock& out);
+    static void stripSlotTree (juce::ValueTree& tree);
+    static void removeParamChildren (juce::ValueTree& tree, const juce::String& id);
+
 private:
     void timerCallback() override;
     void cacheRawParameterPointers();
