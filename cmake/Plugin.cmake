@@ -26,6 +26,8 @@ target_link_libraries(TAMBRILO PRIVATE tambrilo_shared)
 
 get_target_property(TAMBRILO_VST3_FILE TAMBRILO_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
 set(TAMBRILO_VST3_BUNDLE "${TAMBRILO_VST3_FILE}" CACHE INTERNAL "Built VST3 bundle")
+# The same path, resolved, for the scripts (scripts/run-main.sh installs the bundle from there).
+file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/vst3-bundle-path.txt" CONTENT "${TAMBRILO_VST3_FILE}")
 
 # A host must be able to dlopen the module: refuse a build with unresolved symbols.
 target_link_options(TAMBRILO_VST3 PRIVATE -Wl,--no-undefined)
