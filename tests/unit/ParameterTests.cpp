@@ -249,42 +249,33 @@ TEST_F (Parameters, EveryTextReadsBackToItself)
 
 TEST_F (Parameters, CutoffNormalisation)
 {
-    struct Case { const char* id; float normalised; float hz; };
-    const Case fromNormalised[] = {
-        { "hpfHz", 0.0f, 0 },
-        { "hpfHz", 0.0199f, 0 },
-        { "hpfHz", 0.02f, 10 },
-        { "hpfHz", 0.51f, 200 },
-        { "hpfHz", 1.0f, 20000 },
-        { "lpfHz", 0.0f, 10 },
-        { "lpfHz", 0.49f, 2000 },
-        { "lpfHz", 0.98f, 20000 },
-        { "lpfHz", 0.981f, 20001 },
-        { "lpfHz", 1.0f, 20001 },
+    enum Way { both, fromNormalisedOnly, toNormalisedOnly };
+    struct Case { const char* id; float normalised; float hz; Way way; };
+    const Case cases[] = {
+        { "hpfHz", 0.0f, 0, both },
+        { "hpfHz", 0.0199f, 0, fromNormalisedOnly },
+        { "hpfHz", 0.0f, 9.4f, toNormalisedOnly },
+        { "hpfHz", 0.02f, 10, both },
+        { "hpfHz", 0.51f, 200, both },
+        { "hpfHz", 1.0f, 20000, both },
+        { "lpfHz", 0.0f, 10, both },
+        { "lpfHz", 0.49f, 2000, both },
+        { "lpfHz", 0.98f, 20000, both },
+        { "lpfHz", 0.981f, 20001, fromNormalisedOnly },
+        { "lpfHz", 1.0f, 20001, both },
     };
 
-    for (const auto& c : fromNormalised)
+    for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.id) + " from " + juce::String (c.normalised));
-        EXPECT_EQ (param (c.id).convertFrom0to1 (c.normalised), c.hz);
-    }
-
-    const Case toNormalised[] = {
-        { "hpfHz", 0.0f, 0 },
-        { "hpfHz", 0.0f, 9.4f },
-        { "hpfHz", 0.02f, 10 },
-        { "hpfHz", 0.51f, 200 },
-        { "hpfHz", 1.0f, 20000 },
-        { "lpfHz", 0.0f, 10 },
-        { "lpfHz", 0.49f, 2000 },
-        { "lpfHz", 0.98f, 20000 },
-        { "lpfHz", 1.0f, 20001 },
-    };
-
-    for (const auto& c : toNormalised)
-    {
-        SCOPED_TRACE (juce::String (c.id) + " to " + juce::String (c.hz));
-        EXPECT_FLOAT_EQ (param (c.id).convertTo0to1 (c.hz), c.normalised);
+        SCOPED_TRACE (juce::String (c.id) + " " + juce::String (c.normalised) + " <-> " + juce::String (c.hz));
+        if (c.way != toNormalisedOnly)
+        {
+            EXPECT_EQ (param (c.id).convertFrom0to1 (c.normalised), c.hz);
+        }
+        if (c.way != fromNormalisedOnly)
+        {
+            EXPECT_FLOAT_EQ (param (c.id).convertTo0to1 (c.hz), c.normalised);
+        }
     }
 
     // Linear below the pivot, exponential above it: halfway up each side.

@@ -166,18 +166,29 @@ TEST (ProcessorFrame, AcceptsOnlyEqualMonoOrStereoLayouts)
     EXPECT_TRUE (p.setBusesLayout ({ { Set::stereo() }, { Set::stereo() } }));
 }
 
-// A change on another thread only sets flags; the poller's timer carries it to the message thread.
-TEST (ProcessorFrame, ParameterChangeOnAnotherThreadReachesTheMessageThreadThroughThePoller)
+// The hop to the message thread, watched with the poller's timer stopped: while it is stopped,
+// only a posted message could run the update.
+class MessageThreadHop : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        p.addChangeListener (&listener);
+        settle (p);
+        listener.calls = 0;
+        p.poller.stopTimer();
+    }
+
+    void TearDown() override { p.removeChangeListener (&listener); }
+
     GlimorTambriloAudioProcessor p;
     ChangeCounter listener;
-    p.addChangeListener (&listener);
-    settle (p);
-    listener.calls = 0;
+};
 
-    // With the poller stopped, only a posted message could run the update.
-    p.poller.stopTimer();
-    runOnOtherThread ([&p] { p.parameters.getParameter ("ts9DriveKnob")->setValueNotifyingHost (0.8f); });
+// A change on another thread only sets flags; the poller's timer carries it to the message thread.
+TEST_F (MessageThreadHop, ParameterChangeOnAnotherThreadReachesTheMessageThreadThroughThePoller)
+{
+    runOnOtherThread ([this] { p.parameters.getParameter ("ts9DriveKnob")->setValueNotifyingHost (0.8f); });
 
     EXPECT_TRUE (p.parametersChanged);
     EXPECT_TRUE (p.poller.pending);
@@ -189,48 +200,30 @@ TEST (ProcessorFrame, ParameterChangeOnAnotherThreadReachesTheMessageThreadThrou
     EXPECT_EQ (listener.calls, 0) << "a change message was posted from the changing thread";
 
     p.poller.startTimer (16);
-    EXPECT_TRUE (pumpUntil ([&p] { return ! p.parametersChanged && ! p.poller.pending; }));
+    EXPECT_TRUE (pumpUntil ([this] { return ! p.parametersChanged && ! p.poller.pending; }));
     EXPECT_FALSE (hasOwnUpdatePending (p));
     EXPECT_TRUE (listener.onMessageThread);
-
-    p.removeChangeListener (&listener);
 }
 
-TEST (ProcessorFrame, UiRefreshFromAnotherThreadArrivesAsOneChangeMessage)
+TEST_F (MessageThreadHop, UiRefreshFromAnotherThreadArrivesAsOneChangeMessage)
 {
-    GlimorTambriloAudioProcessor p;
-    ChangeCounter listener;
-    p.addChangeListener (&listener);
-    settle (p);
-    listener.calls = 0;
-
-    p.poller.stopTimer();
-    runOnOtherThread ([&p] { p.requestUiRefresh(); });
+    runOnOtherThread ([this] { p.requestUiRefresh(); });
     EXPECT_TRUE (p.uiRefreshRequested);
     EXPECT_TRUE (p.poller.pending);
     pumpFor (60);
     EXPECT_EQ (listener.calls, 0);
 
     p.poller.startTimer (16);
-    EXPECT_TRUE (pumpUntil ([&listener] { return listener.calls > 0; }));
+    EXPECT_TRUE (pumpUntil ([this] { return listener.calls > 0; }));
     pumpFor (40);
     EXPECT_EQ (listener.calls, 1);
     EXPECT_TRUE (listener.onMessageThread);
     EXPECT_FALSE (p.uiRefreshRequested);
     EXPECT_FALSE (p.poller.pending);
-
-    p.removeChangeListener (&listener);
 }
 
-TEST (ProcessorFrame, AsyncUpdateWithNothingFlaggedDoesNothing)
+TEST_F (MessageThreadHop, AsyncUpdateWithNothingFlaggedDoesNothing)
 {
-    GlimorTambriloAudioProcessor p;
-    ChangeCounter listener;
-    p.addChangeListener (&listener);
-    settle (p);
-    listener.calls = 0;
-    p.poller.stopTimer();
-
     const auto mask = p.slotModifiedMask[0].load();
     p.handleAsyncUpdate();
     pumpFor (40);
@@ -240,26 +233,19 @@ TEST (ProcessorFrame, AsyncUpdateWithNothingFlaggedDoesNothing)
     EXPECT_FALSE (p.uiRefreshRequested);
     EXPECT_FALSE (p.slotDirty[0]);
     EXPECT_EQ (p.slotModifiedMask[0].load(), mask);
-
-    p.removeChangeListener (&listener);
 }
 
-TEST (ProcessorFrame, UiRefreshWithoutAListenerIsDropped)
+TEST_F (MessageThreadHop, UiRefreshWithoutAListenerIsDropped)
 {
-    GlimorTambriloAudioProcessor p;
-    settle (p);
-    p.poller.stopTimer();
-
+    p.removeChangeListener (&listener);
     p.requestUiRefresh();
     p.handleAsyncUpdate();
     EXPECT_FALSE (p.uiRefreshRequested);
 
     // Nothing was queued for a listener that comes later.
-    ChangeCounter late;
-    p.addChangeListener (&late);
+    p.addChangeListener (&listener);
     pumpFor (60);
-    EXPECT_EQ (late.calls, 0);
-    p.removeChangeListener (&late);
+    EXPECT_EQ (listener.calls, 0);
 }
 
 TEST (ProcessorFrame, EditorCanBeCreatedAgainAfterTheLastOneIsDeleted)
