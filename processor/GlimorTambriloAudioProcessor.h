@@ -3,6 +3,7 @@
 #include "MessageThreadPoller.h"
 #include "ParameterIds.h"
 #include "ParameterLayout.h"
+#include "ui/toolkit/YabGlobalLNF.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -57,6 +58,9 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     //==============================================================================
+    // First member: every text the plug-in draws maps to the embedded faces from the start.
+    YabGlobalLNF::ScopedDefault uiTypefaceMapping;
+
     juce::AudioProcessorValueTreeState parameters;
     vornak::rt::MessageThreadPoller poller;
 
