@@ -869,9 +869,384 @@ void OverdriveEngine::process (const OverdriveParameters& values, float* left, f
     }
 }
 
+#if JUCE_USE_SSE_INTRINSICS
+namespace
+{
+// Left and right of one sample in the two low lanes of an SSE register. Packed single-precision
+// operations round exactly like the scalar ones, so each lane computes what the scalar code does.
+using Pair = __m128;
+
+inline Pair loadPair (const float* p) noexcept  { return _mm_castpd_ps (_mm_load_sd (reinterpret_cast<const double*> (p))); }
+inline void storePair (float* p, Pair v) noexcept { _mm_store_sd (reinterpret_cast<double*> (p), _mm_castps_pd (v)); }
+inline Pair splat (float v) noexcept { return _mm_set1_ps (v); }
+inline Pair add (Pair a, Pair b) noexcept { return _mm_add_ps (a, b); }
+inline Pair sub (Pair a, Pair b) noexcept { return _mm_sub_ps (a, b); }
+inline Pair mul (Pair a, Pair b) noexcept { return _mm_mul_ps (a, b); }
+
+// One biquad of the framework's transposed direct form II, its operation order kept.
+struct PairBiquad
+{
+    Pair b0, b1, b2, a1, a2, s1, s2;
+    float* state;
+    bool identity;
+
+    void load (const float* c, float* stateToUse, bool isIdentity) noexcept
+    {
+        b0 = splat (c[0]); b1 = splat (c[1]); b2 = splat (c[2]); a1 = splat (c[3]); a2 = splat (c[4]);
+        state = stateToUse;
+        identity = isIdentity;
+        s1 = loadPair (state);
+        s2 = loadPair (state + 2);
+    }
+
+    Pair process (Pair x) noexcept
+    {
+        const auto y = add (mul (b0, x), s1);
+        s1 = add (sub (mul (b1, x), mul (a1, y)), s2);
+        s2 = sub (mul (b2, x), mul (a2, y));
+        return y;
+    }
+
+    void save() const noexcept
+    {
+        storePair (state, s1);
+        storePair (state + 2, s2);
+    }
+};
+
+// The framework's TPT state-variable filter, one pair of channels.
+struct PairSvf
+{
+    Pair g, h, gr, s1, s2;
+    float* state;
+
+    void load (float gIn, float hIn, float r2, float* stateToUse) noexcept
+    {
+        g = splat (gIn);
+        h = splat (hIn);
+        gr = splat (gIn + r2);
+        state = stateToUse;
+        s1 = loadPair (state);
+        s2 = loadPair (state + 2);
+    }
+
+    template <bool highPass>
+    Pair process (Pair x) noexcept
+    {
+        const auto yHP = mul (h, sub (sub (x, mul (s1, gr)), s2));
+        const auto yBP = add (mul (yHP, g), s1);
+        s1 = add (mul (yHP, g), yBP);
+        const auto yLP = add (mul (yBP, g), s2);
+        s2 = add (mul (yBP, g), yLP);
+        return highPass ? yHP : yLP;
+    }
+
+    void save() const noexcept
+    {
+        storePair (state, s1);
+        storePair (state + 2, s2);
+    }
+};
+
+// The high-pass/low-pass section in either place: weight is 1 - p before the pedal, p after it.
+struct PairSection
+{
+    PairSvf high, low;
+    Pair hpOn, lpOn, weight;
+
+    Pair process (Pair x) noexcept
+    {
+        const auto h = high.process<true> (x);
+        const auto u = add (x, mul (hpOn, sub (h, x)));
+        const auto v = low.process<false> (u);
+        return add (x, mul (sub (add (u, mul (lpOn, sub (v, u))), x), weight));
+    }
+};
+} // namespace
+#endif
+
 void OverdriveEngine::processSteadyVectorised (float* left, float* right, int numSamples, bool limiterActive,
                                                OverdrivePeaks& peaks) noexcept
 {
+   #if JUCE_USE_SSE_INTRINSICS
+    const bool stereo = right != nullptr;
+    const auto v = steadyValues (stereo);
+    updateFilterCutoffs (hpfFrequencyRamp.getCurrentValue(), lpfFrequencyRamp.getCurrentValue(), false);
+
+    const auto n = numSamples;
+    float* work = scratch.data();              // interleaved left/right, 2n
+    float* dryLeft = work + 2 * blockCapacity;
+    float* dryRight = dryLeft + blockCapacity;
+
+    // Dry input, input gain and the input peak.
+    {
+        auto peak = peaks.input;
+        for (int c = 0; c < (stereo ? 2 : 1); ++c)
+        {
+            const float* in = c == 0 ? left : right;
+            float* dry = c == 0 ? dryLeft : dryRight;
+            for (int i = 0; i < n; ++i)
+            {
+                const auto d = std::isfinite (in[i]) ? in[i] : 0.0f;
+                const auto x = d * v.gIn;
+                dry[i] = d;
+                work[2 * i + c] = x;
+                keepLargestFinite (peak, x);
+            }
+        }
+        if (! stereo)
+            for (int i = 0; i < n; ++i)
+                work[2 * i + 1] = 0.0f;
+        peaks.input = peak;
+    }
+
+    const auto coefficientsOf = [this] (int pair) { return filterPairs[(size_t) pair][0].coefficients->getRawCoefficients(); };
+    const auto loadBiquad = [&] (PairBiquad& q, int pair) { q.load (coefficientsOf (pair), &biquadState[pair][0][0], filterIsIdentity[pair]); };
+    const auto zero = _mm_setzero_ps();
+
+    // Recursive filters up to the compressor, in one pass.
+    {
+        PairSection pre;
+        if (v.runPre)
+        {
+            pre.high.load (highPassCoefficients.g, highPassCoefficients.h, highPassCoefficients.r2, &svfState[0][0][0]);
+            pre.low.load (lowPassCoefficients.g, lowPassCoefficients.h, lowPassCoefficients.r2, &svfState[1][0][0]);
+            pre.hpOn = splat (v.hpOn);
+            pre.lpOn = splat (v.lpOn);
+            pre.weight = splat (1.0f - v.postWeight);
+        }
+
+        PairBiquad hp80, flatA, boostA;
+        loadBiquad (hp80, highPass80);
+        loadBiquad (flatA, biteFlatA);
+        loadBiquad (boostA, biteBoostA);
+        const auto bite = splat (v.bite);
+
+        for (int i = 0; i < n; ++i)
+        {
+            auto x = loadPair (work + 2 * i);
+            if (v.runPre)
+                x = pre.process (x);
+
+            x = hp80.process (x);
+            const auto a = flatA.identity ? add (x, zero) : flatA.process (x);
+            const auto e = boostA.process (x);
+            storePair (work + 2 * i, add (a, mul (bite, sub (e, a))));
+        }
+
+        if (v.runPre)
+        {
+            pre.high.save();
+            pre.low.save();
+        }
+        hp80.save();
+        if (! flatA.identity)
+            flatA.save();
+        boostA.save();
+    }
+
+    // Drive compressor and clipper. A gain whose weight is exactly 0 cannot reach the output, and
+    // every mode switch re-seeds it from the other gains, so it is left alone.
+    {
+        const auto threshold = compressorThreshold, inverse = compressorInverseThreshold;
+        const auto gain = compressorOutputGain, m = v.preGain, w = v.dualMonoWeight;
+
+        if (! stereo)
+        {
+            auto s = compressorGainLeft;
+            for (int i = 0; i < n; ++i)
+            {
+                auto& x = work[2 * i];
+                s = smoothCompressorGain (s, compressorTarget (juce::jmax (std::abs (x), 1e-12f), threshold, inverse),
+                                          compressorAttack, compressorRelease);
+                x = std::tanh (x * gain * s * m);
+            }
+            compressorGainLeft = s;
+        }
+        else
+        {
+            const bool useLinked = ! juce::exactlyEqual (w, 1.0f);
+            const bool useOwn = ! juce::exactlyEqual (w, 0.0f);
+            auto sLinked = compressorGainLinked, sLeft = compressorGainLeft, sRight = compressorGainRight;
+
+            for (int i = 0; i < n; ++i)
+            {
+                auto& xl = work[2 * i];
+                auto& xr = work[2 * i + 1];
+                const auto levelLeft = juce::jmax (std::abs (xl), 1e-12f);
+                const auto levelRight = juce::jmax (std::abs (xr), 1e-12f);
+
+                if (useLinked)
+                    sLinked = smoothCompressorGain (sLinked, compressorTarget (juce::jmax (levelLeft, levelRight), threshold, inverse),
+                                                    compressorAttack, compressorRelease);
+                if (useOwn)
+                {
+                    sLeft = smoothCompressorGain (sLeft, compressorTarget (levelLeft, threshold, inverse),
+                                                  compressorAttack, compressorRelease);
+                    sRight = smoothCompressorGain (sRight, compressorTarget (levelRight, threshold, inverse),
+                                                   compressorAttack, compressorRelease);
+                }
+
+                xl = std::tanh (xl * gain * (w * sLeft + (1.0f - w) * sLinked) * m);
+                xr = std::tanh (xr * gain * (w * sRight + (1.0f - w) * sLinked) * m);
+            }
+
+            compressorGainLinked = sLinked;
+            compressorGainLeft = sLeft;
+            compressorGainRight = sRight;
+        }
+    }
+
+    // Recursive filters after the clipper, in one pass.
+    {
+        PairBiquad hp12, shelf, peak, flatB, boostB, flatLow, flatHigh, brightLow, brightHigh, darkLow, darkHigh, lowPass;
+        loadBiquad (hp12, highPass12);
+        loadBiquad (shelf, lowShelf220);
+        loadBiquad (peak, peak850);
+        loadBiquad (flatB, biteFlatB);
+        loadBiquad (boostB, biteBoostB);
+        loadBiquad (flatLow, toneFlatLow);
+        loadBiquad (flatHigh, toneFlatHigh);
+        loadBiquad (brightLow, toneBrightLow);
+        loadBiquad (brightHigh, toneBrightHigh);
+        loadBiquad (darkLow, toneDarkLow);
+        loadBiquad (darkHigh, toneDarkHigh);
+        loadBiquad (lowPass, outputLowPass);
+
+        PairSection post;
+        if (v.runPost)
+        {
+            post.high.load (highPassCoefficients.g, highPassCoefficients.h, highPassCoefficients.r2, &svfState[2][0][0]);
+            post.low.load (lowPassCoefficients.g, lowPassCoefficients.h, lowPassCoefficients.r2, &svfState[3][0][0]);
+            post.hpOn = splat (v.hpOn);
+            post.lpOn = splat (v.lpOn);
+            post.weight = splat (v.postWeight);
+        }
+
+        const auto bite = splat (v.bite), bright = splat (v.bright), dark = splat (v.dark);
+        const auto makeupLevel = splat (makeupGain * v.level), gOut = splat (v.gOut);
+        const auto through = [zero] (PairBiquad& q, Pair x) { return q.identity ? add (x, zero) : q.process (x); };
+
+        for (int i = 0; i < n; ++i)
+        {
+            auto x = loadPair (work + 2 * i);
+            x = hp12.process (x);
+            x = through (peak, through (shelf, x));
+
+            const auto a = through (flatB, x);
+            const auto e = boostB.process (x);
+            x = add (a, mul (bite, sub (e, a)));
+
+            const auto f = through (flatHigh, through (flatLow, x));
+            const auto r = through (brightHigh, through (brightLow, x));
+            const auto k = through (darkHigh, through (darkLow, x));
+            x = add (add (f, mul (sub (r, f), bright)), mul (sub (k, f), dark));
+
+            x = mul (through (lowPass, x), makeupLevel);
+            if (v.runPost)
+                x = post.process (x);
+
+            storePair (work + 2 * i, mul (x, gOut));
+        }
+
+        for (auto* q : { &hp12, &shelf, &peak, &flatB, &boostB, &flatLow, &flatHigh, &brightLow, &brightHigh,
+                         &darkLow, &darkHigh, &lowPass })
+            if (! q->identity)
+                q->save();
+
+        if (v.runPost)
+        {
+            post.high.save();
+            post.low.save();
+        }
+    }
+
+    // Output limiter, with the same rule for gains that cannot reach the output.
+    if (limiterActive)
+    {
+        const auto r = v.release, w = v.dualMonoWeight, on = v.onWeight;
+
+        if (! stereo)
+        {
+            auto s = limiterGainLeft;
+            for (int i = 0; i < n; ++i)
+            {
+                auto& x = work[2 * i];
+                s = limiterState (s, limiterTarget (std::abs (x)), r);
+                x = x + (limiterClip (x * s) - x) * on;
+            }
+            limiterGainLeft = s;
+        }
+        else
+        {
+            const bool useLinked = ! juce::exactlyEqual (w, 1.0f);
+            const bool useOwn = ! juce::exactlyEqual (w, 0.0f);
+            auto sLinked = limiterGainLinked, sLeft = limiterGainLeft, sRight = limiterGainRight;
+
+            for (int i = 0; i < n; ++i)
+            {
+                auto& xl = work[2 * i];
+                auto& xr = work[2 * i + 1];
+                const auto levelLeft = std::abs (xl), levelRight = std::abs (xr);
+
+                if (useLinked)
+                    sLinked = limiterState (sLinked, limiterTarget (juce::jmax (levelLeft, levelRight)), r);
+                if (useOwn)
+                {
+                    sLeft = limiterState (sLeft, limiterTarget (levelLeft), r);
+                    sRight = limiterState (sRight, limiterTarget (levelRight), r);
+                }
+
+                const auto combine = [&] (float x, float own)
+                {
+                    const auto y = limiterClip (x * sLinked);
+                    const auto z = limiterClip (x * own);
+                    return x + ((z * w + y * (1.0f - w)) - x) * on;
+                };
+
+                xl = combine (xl, sLeft);
+                xr = combine (xr, sRight);
+            }
+
+            limiterGainLinked = sLinked;
+            limiterGainLeft = sLeft;
+            limiterGainRight = sRight;
+        }
+    }
+
+    // Delay with polarity, then the dry/wet mix back into the host's buffer.
+    {
+        OwnStages stages { *this };
+        stages.setDelay (v.delay);
+        const auto delayInt = stages.delayInt;
+        const auto delayFrac = stages.delayFrac;
+
+        for (int c = 0; c < (stereo ? 2 : 1); ++c)
+        {
+            float* history = delayBuffer[c].data() + delayHistory;
+            float* out = c == 0 ? left : right;
+            const float* dry = c == 0 ? dryLeft : dryRight;
+            auto peak = c == 0 ? peaks.left : peaks.right;
+
+            for (int i = 0; i < n; ++i)
+                history[i] = work[2 * i + c];
+
+            for (int i = 0; i < n; ++i)
+            {
+                const auto value1 = history[i - delayInt];
+                const auto value2 = history[i - delayInt - 1];
+                const auto wet = (value1 + delayFrac * (value2 - value1)) * v.polarity;
+                out[i] = dry[i] + (wet - dry[i]) * v.mixWeight;
+                keepLargestFinite (peak, out[i]);
+            }
+
+            (c == 0 ? peaks.left : peaks.right) = peak;
+        }
+
+        stages.endBlock (n);
+    }
+   #else
     OwnStages stages { *this };
     processSteadyPerSample (stages, left, right, numSamples, limiterActive, peaks);
+   #endif
 }
