@@ -507,7 +507,7 @@ void OverdriveEngine::prepare (double newSampleRate, int blockSize, const Overdr
     for (auto& buffer : delayBuffer)
         buffer.assign ((size_t) (delayHistory + blockCapacity), 0.0f);
 
-    scratch.assign ((size_t) blockCapacity * 16, 0.0f);
+    scratch.assign ((size_t) blockCapacity * 4, 0.0f); // interleaved pair, then dry left and right
 }
 
 //==============================================================================

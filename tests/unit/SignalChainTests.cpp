@@ -450,4 +450,20 @@ TEST (SignalChain, HighCutoffsAtLowSampleRatesStayStable)
             EXPECT_LT (out.getMagnitude (0, out.getNumSamples()), 4.0f);
         }
 }
+TEST (SignalChain, At8000HzBlocksUseThePreparedRate)
+{
+    GlimorTambriloAudioProcessor p;
+    p.setRateAndBufferSizeDetails (8000.0, 256); // as a host does before preparing
+    p.prepareToPlay (8000.0, 256);
+
+    setParameter (p, ParamIds::lpfHz, 15000.0f);
+    setParameter (p, ParamIds::msDelayForPhase, 3.0f);
+    auto input = noise (2, 4096, 0.5f);
+    processInBlocks (p, input, 256);
+
+    EXPECT_FLOAT_EQ (p.engine.appliedLpfFrequency, 3920.0f) << "never above Nyquist";
+    EXPECT_FLOAT_EQ (p.engine.delayRamp.getTargetValue(), 24.0f) << "3 ms at 8000 Hz";
+    EXPECT_EQ (p.meterCoefficientSampleRate, 8000.0);
+    EXPECT_TRUE (allFinite (input));
+}
 } // namespace
