@@ -332,6 +332,8 @@ int run (const Options& options)
 
     print ("  in:  " + levels (input));
     print ("  out: " + levels (output));
+    if (output.getMagnitude (0, output.getNumSamples()) > 1.0f)
+        print ("  (the output goes above 0 dBFS; the WAV file clips it there)");
     instance.reset();
 
     if (options.wav != juce::File())
