@@ -3,6 +3,7 @@
 #include "MessageThreadPoller.h"
 #include "ParameterIds.h"
 #include "ParameterLayout.h"
+#include "PresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -101,9 +102,16 @@ public:
     static void stripSlotTree (juce::ValueTree& tree);
     static void removeParamChildren (juce::ValueTree& tree, const juce::String& id);
 
+    //==============================================================================
+    // Preset store (message thread); the editor keeps the pointer.
+    std::unique_ptr<PresetManager> presetManager;
+
 private:
     void timerCallback() override;
     void cacheRawParameterPointers();
+
+    // Told by the preset store which preset file now fills the live state.
+    void onPresetLoaded (const juce::String& name);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlimorTambriloAudioProcessor)
 };
