@@ -76,7 +76,8 @@ void GlimorTambriloAudioProcessor::requestUiRefresh() noexcept
 
 void GlimorTambriloAudioProcessor::handleAsyncUpdate()
 {
-    parametersChanged.exchange (false);
+    if (parametersChanged.exchange (false))
+        refreshSlotModified (getActiveSlot());
 
     if (uiRefreshRequested.exchange (false))
         sendChangeMessage();
