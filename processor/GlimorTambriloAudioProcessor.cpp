@@ -60,7 +60,9 @@ void GlimorTambriloAudioProcessor::cacheRawParameterPointers()
 
 void GlimorTambriloAudioProcessor::onPresetLoaded (const juce::String& name)
 {
-    juce::ignoreUnused (name);
+    const auto slot = getActiveSlot();
+    setSlotPresetName (slot, name);
+    captureSlotBaseline (slot);
     requestUiRefresh();
 }
 
@@ -88,7 +90,8 @@ void GlimorTambriloAudioProcessor::requestUiRefresh() noexcept
 
 void GlimorTambriloAudioProcessor::handleAsyncUpdate()
 {
-    parametersChanged.exchange (false);
+    if (parametersChanged.exchange (false))
+        refreshSlotModified (getActiveSlot());
 
     if (uiRefreshRequested.exchange (false))
         sendChangeMessage();

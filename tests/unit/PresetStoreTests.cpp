@@ -563,6 +563,41 @@ TEST_F (PresetStore, EmbeddedPresetsApplyTheirOwnBypassWithoutCallback)
     EXPECT_EQ (liveState(), stateBefore);
 }
 
+TEST_F (PresetStore, ProcessorRecordsTheLoadedPresetForTheActiveSlot)
+{
+    auto& processorStore = *processor.presetManager;
+    set ("bypassOn", 1.0f);
+    processor.uiRefreshRequested = false;
+
+    ASSERT_TRUE (processorStore.loadPresetFile (processorStore.resolvePresetFile ("Factory/Bass Grind")));
+
+    juce::String nameA, nameB;
+    processor.getSlotPresetNames (nameA, nameB);
+    EXPECT_EQ (nameA, "Factory/Bass Grind");
+    EXPECT_EQ (nameB, "Factory/Default");
+    EXPECT_TRUE (processor.slotHasBaseline[0].load());
+    EXPECT_FALSE (processor.slotDirty[0].load());
+    EXPECT_TRUE (processor.uiRefreshRequested.load());
+    EXPECT_FLOAT_EQ (get ("bypassOn"), 1.0f);
+
+    for (int j = 0; j < ParamIds::numTracked; ++j)
+        EXPECT_FLOAT_EQ (processor.slotBaselines[0][j].load(), param (ParamIds::tracked[(size_t) j]).getValue()) << ParamIds::tracked[(size_t) j];
+
+    // The baseline is the loaded preset: moving away from it marks the slot modified.
+    set ("ts9DriveKnob", 2.0f);
+    EXPECT_TRUE (pumpUntil ([this] { return processor.slotDirty[0].load(); }));
+
+    // With B active, the name and baseline go to B and A keeps its own.
+    ASSERT_TRUE (processor.copySlot (0, 1));
+    processor.switchToSlotB();
+    ASSERT_FALSE (processor.isStateA.load());
+    ASSERT_TRUE (processorStore.loadPresetFile (processorStore.resolvePresetFile ("Factory/Crunchy Vox")));
+    processor.getSlotPresetNames (nameA, nameB);
+    EXPECT_EQ (nameA, "Factory/Bass Grind");
+    EXPECT_EQ (nameB, "Factory/Crunchy Vox");
+    EXPECT_FALSE (processor.slotDirty[1].load());
+}
+
 TEST_F (PresetStore, PresetFolderMayBeASymbolicLink)
 {
     // Presets kept elsewhere (a synced folder) and linked into place.
