@@ -4,12 +4,14 @@
 #include "OverdriveEngine.h"
 #include "ParameterIds.h"
 #include "ParameterLayout.h"
+#include "PresetManager.h"
 #include "ui/toolkit/YabGlobalLNF.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 class GlimorTambriloAudioProcessor : public juce::AudioProcessor,
                                      public juce::ChangeBroadcaster,
@@ -128,9 +130,70 @@ public:
     static void stripSlotTree (juce::ValueTree& tree);
     static void removeParamChildren (juce::ValueTree& tree, const juce::String& id);
 
+    //==============================================================================
+    // A/B slots: operations. Slot arguments are clamped (below 0 is A, above 1 is B); failures
+    // return false and leave what they had not yet written unchanged.
+    struct StateSlot
+    {
+        juce::MemoryBlock blob;
+        juce::String presetName;
+        float baseline[ParamIds::numTracked] {};
+        juce::uint32 modifiedMask = 0;
+        bool dirty = false;
+        bool valid = false;
+    };
+
+    bool applyStateSlot (const juce::MemoryBlock& blob);
+    bool isValidSlotBlob (const juce::MemoryBlock& blob) const;
+    bool storeSlotBlob (int slot, const juce::MemoryBlock& blob);
+    bool getSlotBlob (int slot, juce::MemoryBlock& out);
+    bool getSlotTree (int slot, juce::ValueTree& out);
+
+    void switchToSlotA();
+    void switchToSlotB();
+    bool resetSlotToDefaults (int slot);
+    bool copySlot (int from, int to);
+
+    void setSlotMetadata (int slot, const juce::String& name, bool dirty, bool hasBaseline,
+                          const std::vector<float>& baseline);
+    void setSlotPresetName (int slot, const juce::String& name);
+    void setSlotPresetNames (const juce::String& nameA, const juce::String& nameB);
+    void getSlotPresetNames (juce::String& nameA, juce::String& nameB) const;
+
+    void captureSlotBaseline (int slot);
+    void ensureSlotBaseline (int slot);
+    void refreshSlotModified (int slot);
+
+    // Closes the bracket around a replacement of the live tree: clears stateLoading and
+    // slotTrackingSuspended, then asks the editor to refresh.
+    void endStateLoad();
+
+    static bool copyParamFromTree (const juce::ValueTree& source, juce::ValueTree& target, const juce::String& id);
+    static void setTreeToDefaults (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters);
+    // a and b are normalised; compared at the resolution the user sees.
+    static bool parameterValuesEqual (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float a, float b);
+    static double quantiseForCompare (const juce::String& id, double value);
+
+    //==============================================================================
+    // Preset store (message thread); the editor keeps the pointer.
+    std::unique_ptr<PresetManager> presetManager;
+
 private:
     void timerCallback() override;
     void cacheRawParameterPointers();
+
+    //==============================================================================
+    // A/B slots and host state: private helpers.
+    void beginStateLoad() noexcept;
+    juce::ValueTree parseSlotBlob (const juce::MemoryBlock& blob) const;
+    void replaceLiveTreeKeepingBypass (juce::ValueTree loaded);
+    void switchToSlot (int target);
+    void trackParameterChange (const juce::String& parameterID) noexcept;
+    StateSlot readStateSlot (const juce::XmlElement& root, int slot);
+    juce::String formatSlotBaseline (int slot) const;
+
+    // Told by the preset store which preset file now fills the live state.
+    void onPresetLoaded (const juce::String& name);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlimorTambriloAudioProcessor)
 };
