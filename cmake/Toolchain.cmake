@@ -18,3 +18,6 @@ endif()
 
 # The DSP tests for NaN and infinity; fast-math would remove those tests.
 add_compile_options(-fno-fast-math)
+# Every multiply and add rounds on its own, also where the target has FMA: the optimised chain and
+# the clipper's vector tanh are bit-identical to their plain counterparts only that way.
+add_compile_options(-ffp-contract=off)

@@ -1,5 +1,7 @@
 #include "OverdriveEngine.h"
 
+#include "ExactTanh.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -391,6 +393,7 @@ void OverdriveEngine::prepare (double newSampleRate, int blockSize, const Overdr
 
     sampleRate = newSampleRate;
     sampleRateFloat = (float) newSampleRate;
+    useVectorTanh = implementation == Implementation::optimised && ExactTanh::vectorPortMatchesStdTanh();
     blockCapacity = blockSize;
     const auto srf = sampleRateFloat;
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, 2 };
@@ -1045,7 +1048,7 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
         boostA.save();
     }
 
-    // Drive compressor and clipper. A gain whose weight is exactly 0 cannot reach the output, and
+    // Drive compressor, then the clipper. A gain whose weight is exactly 0 cannot reach the output, and
     // every mode switch re-seeds it from the other gains, so it is left alone.
     {
         const auto threshold = compressorThreshold, inverse = compressorInverseThreshold;
@@ -1059,7 +1062,7 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
                 auto& x = work[2 * i];
                 s = smoothCompressorGain (s, compressorTarget (juce::jmax (std::abs (x), 1e-12f), threshold, inverse),
                                           compressorAttack, compressorRelease);
-                x = std::tanh (x * gain * s * m);
+                x = x * gain * s * m;
             }
             compressorGainLeft = s;
         }
@@ -1087,14 +1090,17 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
                                                    compressorAttack, compressorRelease);
                 }
 
-                xl = std::tanh (xl * gain * (w * sLeft + (1.0f - w) * sLinked) * m);
-                xr = std::tanh (xr * gain * (w * sRight + (1.0f - w) * sLinked) * m);
+                xl = xl * gain * (w * sLeft + (1.0f - w) * sLinked) * m;
+                xr = xr * gain * (w * sRight + (1.0f - w) * sLinked) * m;
             }
 
             compressorGainLinked = sLinked;
             compressorGainLeft = sLeft;
             compressorGainRight = sRight;
         }
+
+        // The clipper is not recursive: the whole block at once, both channels in the same vectors.
+        ExactTanh::apply (work, 2 * n, useVectorTanh);
     }
 
     // Recursive filters after the clipper, in one pass.

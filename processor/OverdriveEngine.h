@@ -171,5 +171,8 @@ private:
     // Per-block scratch of the vectorised path.
     std::vector<float> scratch;
 
+    // The clipper's block-wise tanh may use the vector port: it gives std::tanh's bits here.
+    bool useVectorTanh = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OverdriveEngine)
 };

@@ -103,4 +103,61 @@ INSTANTIATE_TEST_SUITE_P (Layouts, OptimisedChain, ::testing::Values (
     Scenario { "Stereo8kOdd", 8000.0, 2, 37 }),
     [] (const auto& param) { return std::string (param.param.name); });
 
+// Hot settings with inputs from far below to far beyond full scale drive the clipper through every
+// finite branch of its tanh: tiny arguments, both expm1 ranges and saturation. (Inputs within a
+// few hundred times of the float limit overflow the filters and turn the chain into NaN, whose
+// sign the skipped identity filters do not reproduce; that range is left out.)
+struct Extreme
+{
+    const char* name;
+    float amplitude, inputGainDb;
+};
+
+class OptimisedChainAtExtremes : public ::testing::TestWithParam<Extreme> {};
+
+TEST_P (OptimisedChainAtExtremes, BitIdenticalToTheReference)
+{
+    const auto e = GetParam();
+    OverdriveParameters hot;
+    hot.drive = 10.0f;
+    hot.inputGain = e.inputGainDb;
+    hot.bite = 10.0f;
+    hot.tone = 10.0f;
+    hot.level = 24.0f;
+    hot.channelMode = 1.0f;
+
+    auto hotter = hot;
+    hotter.drive = 9.0f;
+    hotter.limiter = 2.0f;
+    hotter.hpf = 40.0f;
+    hotter.lpf = 9000.0f;
+
+    ChainPair pair (48000.0, 256, hot);
+    constexpr float specials[] = { std::numeric_limits<float>::infinity(), 1.0e32f, -1.0e32f,
+                                   std::numeric_limits<float>::denorm_min(), -0.0f, 1.0e-38f };
+    int steadyBlocks = 0, rampedBlocks = 0;
+
+    for (int block = 0; block < 120; ++block)
+    {
+        const auto& values = (block / 30) % 2 == 0 ? hot : hotter;
+        auto input = noise (2, 256, e.amplitude, block + 11);
+        input.setSample (block % 2, (block * 37) % 256, specials[block % 6]);
+
+        (pair.optimised.anyRampSmoothing() ? rampedBlocks : steadyBlocks)++;
+        ASSERT_TRUE (pair.run (values, input, 2)) << "block " << block;
+    }
+
+    EXPECT_GT (steadyBlocks, 60);
+    EXPECT_GT (rampedBlocks, 5);
+}
+
+INSTANTIATE_TEST_SUITE_P (Inputs, OptimisedChainAtExtremes, ::testing::Values (
+    Extreme { "NearSilence", 1.0e-30f, 30.0f },
+    Extreme { "Tiny", 1.0e-9f, 30.0f },
+    Extreme { "Quiet", 1.0e-4f, 0.0f },
+    Extreme { "FullScale", 1.0f, 30.0f },
+    Extreme { "FarBeyond", 1.0e6f, 30.0f },
+    Extreme { "Enormous", 1.0e30f, 30.0f }),
+    [] (const auto& param) { return std::string (param.param.name); });
+
 } // namespace
