@@ -1,6 +1,6 @@
 #include "OverdriveEngine.h"
 
-#include "ExactTanh.h"
+#include "ExactMath.h"
 
 #include <cmath>
 #include <cstring>
@@ -393,7 +393,8 @@ void OverdriveEngine::prepare (double newSampleRate, int blockSize, const Overdr
 
     sampleRate = newSampleRate;
     sampleRateFloat = (float) newSampleRate;
-    useVectorTanh = implementation == Implementation::optimised && ExactTanh::vectorPortMatchesStdTanh();
+    useVectorTanh = implementation == Implementation::optimised && ExactMath::vectorPortMatchesStd (ExactMath::Function::tanh);
+    useVectorCbrt = implementation == Implementation::optimised && ExactMath::vectorPortMatchesStd (ExactMath::Function::cbrt);
     blockCapacity = blockSize;
     const auto srf = sampleRateFloat;
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, 2 };
@@ -510,7 +511,9 @@ void OverdriveEngine::prepare (double newSampleRate, int blockSize, const Overdr
     for (auto& buffer : delayBuffer)
         buffer.assign ((size_t) (delayHistory + blockCapacity), 0.0f);
 
-    scratch.assign ((size_t) blockCapacity * 4, 0.0f); // interleaved pair, then dry left and right
+    // Interleaved pair, dry left and right, compressor targets left, right and linked, cube roots.
+    scratch.assign ((size_t) blockCapacity * 8, 0.0f);
+    compressorIndices.assign ((size_t) blockCapacity, 0);
 }
 
 //==============================================================================
@@ -968,6 +971,41 @@ struct PairSection
 } // namespace
 #endif
 
+// The compressor's target gains of a block depend on the levels alone, so they are computed
+// ahead of the recursive smoothing, with the cube roots of all samples above the threshold taken
+// together.
+void OverdriveEngine::computeCompressorTargets (const float* pairs, CompressorLevel which, int n, float* targets) noexcept
+{
+    const auto threshold = compressorThreshold, inverse = compressorInverseThreshold;
+    float* roots = scratch.data() + 7 * blockCapacity;
+    int* indices = compressorIndices.data();
+    int count = 0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto levelLeft = juce::jmax (std::abs (pairs[2 * i]), 1e-12f);
+        const auto levelRight = juce::jmax (std::abs (pairs[2 * i + 1]), 1e-12f);
+        const auto level = which == CompressorLevel::left    ? levelLeft
+                         : which == CompressorLevel::right   ? levelRight
+                                                             : juce::jmax (levelLeft, levelRight);
+        // What compressorTarget() computes, with the cube root deferred.
+        if (level <= threshold)
+        {
+            targets[i] = 1.0f;
+            continue;
+        }
+
+        const auto ratio = level * inverse;
+        roots[count] = ratio * ratio;
+        indices[count++] = i;
+    }
+
+    ExactMath::apply (ExactMath::Function::cbrt, roots, count, useVectorCbrt);
+
+    for (int j = 0; j < count; ++j)
+        targets[indices[j]] = juce::jlimit (0.0f, 1.0f, 1.0f / roots[j]);
+}
+
 void OverdriveEngine::processSteadyVectorised (float* left, float* right, int numSamples, bool limiterActive,
                                                OverdrivePeaks& peaks) noexcept
 {
@@ -1051,18 +1089,21 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
     // Drive compressor, then the clipper. A gain whose weight is exactly 0 cannot reach the output, and
     // every mode switch re-seeds it from the other gains, so it is left alone.
     {
-        const auto threshold = compressorThreshold, inverse = compressorInverseThreshold;
         const auto gain = compressorOutputGain, m = v.preGain, w = v.dualMonoWeight;
+        const auto attack = compressorAttack, release = compressorRelease;
+        float* targetLeft = dryRight + blockCapacity;
+        float* targetRight = targetLeft + blockCapacity;
+        float* targetLinked = targetRight + blockCapacity;
 
         if (! stereo)
         {
+            computeCompressorTargets (work, CompressorLevel::left, n, targetLeft);
+
             auto s = compressorGainLeft;
             for (int i = 0; i < n; ++i)
             {
-                auto& x = work[2 * i];
-                s = smoothCompressorGain (s, compressorTarget (juce::jmax (std::abs (x), 1e-12f), threshold, inverse),
-                                          compressorAttack, compressorRelease);
-                x = x * gain * s * m;
+                s = smoothCompressorGain (s, targetLeft[i], attack, release);
+                work[2 * i] = work[2 * i] * gain * s * m;
             }
             compressorGainLeft = s;
         }
@@ -1072,26 +1113,28 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
             const bool useOwn = ! juce::exactlyEqual (w, 0.0f);
             auto sLinked = compressorGainLinked, sLeft = compressorGainLeft, sRight = compressorGainRight;
 
+            if (useLinked)
+                computeCompressorTargets (work, CompressorLevel::linked, n, targetLinked);
+
+            if (useOwn)
+            {
+                computeCompressorTargets (work, CompressorLevel::left, n, targetLeft);
+                computeCompressorTargets (work, CompressorLevel::right, n, targetRight);
+            }
+
             for (int i = 0; i < n; ++i)
             {
-                auto& xl = work[2 * i];
-                auto& xr = work[2 * i + 1];
-                const auto levelLeft = juce::jmax (std::abs (xl), 1e-12f);
-                const auto levelRight = juce::jmax (std::abs (xr), 1e-12f);
-
                 if (useLinked)
-                    sLinked = smoothCompressorGain (sLinked, compressorTarget (juce::jmax (levelLeft, levelRight), threshold, inverse),
-                                                    compressorAttack, compressorRelease);
+                    sLinked = smoothCompressorGain (sLinked, targetLinked[i], attack, release);
+
                 if (useOwn)
                 {
-                    sLeft = smoothCompressorGain (sLeft, compressorTarget (levelLeft, threshold, inverse),
-                                                  compressorAttack, compressorRelease);
-                    sRight = smoothCompressorGain (sRight, compressorTarget (levelRight, threshold, inverse),
-                                                   compressorAttack, compressorRelease);
+                    sLeft = smoothCompressorGain (sLeft, targetLeft[i], attack, release);
+                    sRight = smoothCompressorGain (sRight, targetRight[i], attack, release);
                 }
 
-                xl = xl * gain * (w * sLeft + (1.0f - w) * sLinked) * m;
-                xr = xr * gain * (w * sRight + (1.0f - w) * sLinked) * m;
+                work[2 * i] = work[2 * i] * gain * (w * sLeft + (1.0f - w) * sLinked) * m;
+                work[2 * i + 1] = work[2 * i + 1] * gain * (w * sRight + (1.0f - w) * sLinked) * m;
             }
 
             compressorGainLinked = sLinked;
@@ -1100,7 +1143,7 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
         }
 
         // The clipper is not recursive: the whole block at once, both channels in the same vectors.
-        ExactTanh::apply (work, 2 * n, useVectorTanh);
+        ExactMath::apply (ExactMath::Function::tanh, work, 2 * n, useVectorTanh);
     }
 
     // Recursive filters after the clipper, in one pass.

@@ -171,8 +171,15 @@ private:
     // Per-block scratch of the vectorised path.
     std::vector<float> scratch;
 
-    // The clipper's block-wise tanh may use the vector port: it gives std::tanh's bits here.
-    bool useVectorTanh = false;
+    // The block-wise tanh of the clipper and cube roots of the compressor may use the vector
+    // ports: they give the standard functions' bits here.
+    bool useVectorTanh = false, useVectorCbrt = false;
+
+    // Samples whose compressor target needs a cube root, per block.
+    std::vector<int> compressorIndices;
+
+    enum class CompressorLevel { left, right, linked };
+    void computeCompressorTargets (const float* pairs, CompressorLevel, int numSamples, float* targets) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OverdriveEngine)
 };
