@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <type_traits>
 
 const float limiterCeiling = std::pow (10.0f, -0.0005f);
 const float limiterClipLevel = std::pow (10.0f, -0.00015f);
@@ -889,6 +891,44 @@ inline Pair add (Pair a, Pair b) noexcept { return _mm_add_ps (a, b); }
 inline Pair sub (Pair a, Pair b) noexcept { return _mm_sub_ps (a, b); }
 inline Pair mul (Pair a, Pair b) noexcept { return _mm_mul_ps (a, b); }
 
+inline Pair absolute (Pair v) noexcept { return _mm_andnot_ps (_mm_set1_ps (-0.0f), v); }
+
+// Lanes whose value is not finite become 0, like the scalar sanitising.
+inline Pair finiteOrZero (Pair v) noexcept
+{
+    return _mm_and_ps (v, _mm_cmple_ps (absolute (v), splat (std::numeric_limits<float>::max())));
+}
+
+// The largest finite magnitude of everything added, as keepLargestFinite() keeps it.
+struct LargestFinite
+{
+    Pair lanes = _mm_setzero_ps();
+
+    void add (Pair v) noexcept
+    {
+        const auto a = absolute (v);
+        lanes = _mm_max_ps (lanes, _mm_and_ps (a, _mm_cmple_ps (a, splat (std::numeric_limits<float>::max()))));
+    }
+
+    void mergeInto (float& peak) const noexcept
+    {
+        alignas (16) float values[4];
+        _mm_store_ps (values, lanes);
+        for (auto value : values)
+            keepLargestFinite (peak, value);
+    }
+};
+
+// smoothCompressorGain() without a branch: both candidates are computed exactly as there and one
+// is kept, since the choice flips too often to predict.
+inline float smoothCompressorGainWithoutBranch (float state, float target, float attack, float release) noexcept
+{
+    const auto up = state * attack + target * (1.0f - attack);
+    const auto down = state * release + target * (1.0f - release);
+    const auto mask = _mm_cmpgt_ss (_mm_set_ss (state), _mm_set_ss (target));
+    return _mm_cvtss_f32 (_mm_or_ps (_mm_and_ps (mask, _mm_set_ss (up)), _mm_andnot_ps (mask, _mm_set_ss (down))));
+}
+
 // One biquad of the framework's transposed direct form II, its operation order kept.
 struct PairBiquad
 {
@@ -1019,26 +1059,45 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
     float* dryLeft = work + 2 * blockCapacity;
     float* dryRight = dryLeft + blockCapacity;
 
-    // Dry input, input gain and the input peak.
+    // Dry input, input gain and the input peak, four samples at a time.
     {
-        auto peak = peaks.input;
-        for (int c = 0; c < (stereo ? 2 : 1); ++c)
+        LargestFinite inputPeak;
+        const auto gIn = splat (v.gIn);
+        int i = 0;
+
+        for (; i + 4 <= n; i += 4)
         {
-            const float* in = c == 0 ? left : right;
-            float* dry = c == 0 ? dryLeft : dryRight;
-            for (int i = 0; i < n; ++i)
+            const auto dl = finiteOrZero (_mm_loadu_ps (left + i));
+            const auto dr = stereo ? finiteOrZero (_mm_loadu_ps (right + i)) : _mm_setzero_ps();
+            const auto xl = mul (dl, gIn);
+            const auto xr = mul (dr, gIn);
+            _mm_storeu_ps (dryLeft + i, dl);
+            _mm_storeu_ps (work + 2 * i, _mm_unpacklo_ps (xl, xr));
+            _mm_storeu_ps (work + 2 * i + 4, _mm_unpackhi_ps (xl, xr));
+            inputPeak.add (xl);
+
+            if (stereo)
             {
-                const auto d = std::isfinite (in[i]) ? in[i] : 0.0f;
-                const auto x = d * v.gIn;
-                dry[i] = d;
-                work[2 * i + c] = x;
-                keepLargestFinite (peak, x);
+                _mm_storeu_ps (dryRight + i, dr);
+                inputPeak.add (xr);
             }
         }
-        if (! stereo)
-            for (int i = 0; i < n; ++i)
-                work[2 * i + 1] = 0.0f;
-        peaks.input = peak;
+
+        inputPeak.mergeInto (peaks.input);
+
+        for (; i < n; ++i)
+        {
+            for (int c = 0; c < 2; ++c)
+            {
+                const auto in = c == 0 ? left[i] : (stereo ? right[i] : 0.0f);
+                const auto d = std::isfinite (in) ? in : 0.0f;
+                const auto x = d * v.gIn;
+                (c == 0 ? dryLeft : dryRight)[i] = d;
+                work[2 * i + c] = x;
+                if (c == 0 || stereo)
+                    keepLargestFinite (peaks.input, x);
+            }
+        }
     }
 
     const auto coefficientsOf = [this] (int pair) { return filterPairs[(size_t) pair][0].coefficients->getRawCoefficients(); };
@@ -1095,6 +1154,11 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
         float* targetRight = targetLeft + blockCapacity;
         float* targetLinked = targetRight + blockCapacity;
 
+        const auto smooth = [attack, release] (float state, float target)
+        {
+            return smoothCompressorGainWithoutBranch (state, target, attack, release);
+        };
+
         if (! stereo)
         {
             computeCompressorTargets (work, CompressorLevel::left, n, targetLeft);
@@ -1102,7 +1166,7 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
             auto s = compressorGainLeft;
             for (int i = 0; i < n; ++i)
             {
-                s = smoothCompressorGain (s, targetLeft[i], attack, release);
+                s = smooth (s, targetLeft[i]);
                 work[2 * i] = work[2 * i] * gain * s * m;
             }
             compressorGainLeft = s;
@@ -1122,20 +1186,31 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
                 computeCompressorTargets (work, CompressorLevel::right, n, targetRight);
             }
 
-            for (int i = 0; i < n; ++i)
+            // One loop per combination of gains in use, so no test sits in the recursion.
+            const auto run = [&] (auto linked, auto own)
             {
-                if (useLinked)
-                    sLinked = smoothCompressorGain (sLinked, targetLinked[i], attack, release);
-
-                if (useOwn)
+                for (int i = 0; i < n; ++i)
                 {
-                    sLeft = smoothCompressorGain (sLeft, targetLeft[i], attack, release);
-                    sRight = smoothCompressorGain (sRight, targetRight[i], attack, release);
-                }
+                    if constexpr (decltype (linked)::value)
+                        sLinked = smooth (sLinked, targetLinked[i]);
 
-                work[2 * i] = work[2 * i] * gain * (w * sLeft + (1.0f - w) * sLinked) * m;
-                work[2 * i + 1] = work[2 * i + 1] * gain * (w * sRight + (1.0f - w) * sLinked) * m;
-            }
+                    if constexpr (decltype (own)::value)
+                    {
+                        sLeft = smooth (sLeft, targetLeft[i]);
+                        sRight = smooth (sRight, targetRight[i]);
+                    }
+
+                    work[2 * i] = work[2 * i] * gain * (w * sLeft + (1.0f - w) * sLinked) * m;
+                    work[2 * i + 1] = work[2 * i + 1] * gain * (w * sRight + (1.0f - w) * sLinked) * m;
+                }
+            };
+
+            if (useLinked && useOwn)
+                run (std::true_type {}, std::true_type {});
+            else if (useLinked)
+                run (std::true_type {}, std::false_type {});
+            else
+                run (std::false_type {}, std::true_type {});
 
             compressorGainLinked = sLinked;
             compressorGainLeft = sLeft;
@@ -1280,7 +1355,24 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
             for (int i = 0; i < n; ++i)
                 history[i] = work[2 * i + c];
 
-            for (int i = 0; i < n; ++i)
+            const auto frac = splat (delayFrac), polarity = splat (v.polarity), mix = splat (v.mixWeight);
+            LargestFinite outputPeak;
+            int i = 0;
+
+            for (; i + 4 <= n; i += 4)
+            {
+                const auto value1 = _mm_loadu_ps (history + i - delayInt);
+                const auto value2 = _mm_loadu_ps (history + i - delayInt - 1);
+                const auto wet = mul (add (value1, mul (frac, sub (value2, value1))), polarity);
+                const auto d = _mm_loadu_ps (dry + i);
+                const auto o = add (d, mul (sub (wet, d), mix));
+                _mm_storeu_ps (out + i, o);
+                outputPeak.add (o);
+            }
+
+            outputPeak.mergeInto (peak);
+
+            for (; i < n; ++i)
             {
                 const auto value1 = history[i - delayInt];
                 const auto value2 = history[i - delayInt - 1];
