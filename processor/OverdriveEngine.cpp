@@ -960,6 +960,42 @@ struct PairBiquad
     }
 };
 
+// Two biquads side by side on the same input, left and right of the first in the low lanes and
+// of the second in the high lanes; each lane computes exactly what PairBiquad does.
+struct TwinBiquad
+{
+    Pair b0, b1, b2, a1, a2, s1, s2;
+    float* firstState;
+    float* secondState;
+
+    void load (const float* c, const float* d, float* first, float* second) noexcept
+    {
+        const auto twin = [] (float u, float w) { return _mm_setr_ps (u, u, w, w); };
+        b0 = twin (c[0], d[0]); b1 = twin (c[1], d[1]); b2 = twin (c[2], d[2]);
+        a1 = twin (c[3], d[3]); a2 = twin (c[4], d[4]);
+        firstState = first;
+        secondState = second;
+        s1 = _mm_movelh_ps (loadPair (first), loadPair (second));
+        s2 = _mm_movelh_ps (loadPair (first + 2), loadPair (second + 2));
+    }
+
+    Pair process (Pair x) noexcept
+    {
+        const auto y = add (mul (b0, x), s1);
+        s1 = add (sub (mul (b1, x), mul (a1, y)), s2);
+        s2 = sub (mul (b2, x), mul (a2, y));
+        return y;
+    }
+
+    void save() const noexcept
+    {
+        storePair (firstState, s1);
+        storePair (secondState, _mm_movehl_ps (s1, s1));
+        storePair (firstState + 2, s2);
+        storePair (secondState + 2, _mm_movehl_ps (s2, s2));
+    }
+};
+
 // The framework's TPT state-variable filter, one pair of channels.
 struct PairSvf
 {
@@ -1251,30 +1287,68 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
         const auto makeupLevel = splat (makeupGain * v.level), gOut = splat (v.gOut);
         const auto through = [zero] (PairBiquad& q, Pair x) { return q.identity ? add (x, zero) : q.process (x); };
 
-        for (int i = 0; i < n; ++i)
+        // The bright and dark tone branches take the same input: with neither identity, each
+        // of their two stages runs as one four-lane filter.
+        const auto twinTone = ! (brightLow.identity || brightHigh.identity || darkLow.identity || darkHigh.identity);
+        TwinBiquad toneLow, toneHigh;
+        if (twinTone)
         {
-            auto x = loadPair (work + 2 * i);
-            x = hp12.process (x);
-            x = through (peak, through (shelf, x));
-
-            const auto a = through (flatB, x);
-            const auto e = boostB.process (x);
-            x = add (a, mul (bite, sub (e, a)));
-
-            const auto f = through (flatHigh, through (flatLow, x));
-            const auto r = through (brightHigh, through (brightLow, x));
-            const auto k = through (darkHigh, through (darkLow, x));
-            x = add (add (f, mul (sub (r, f), bright)), mul (sub (k, f), dark));
-
-            x = mul (through (lowPass, x), makeupLevel);
-            if (v.runPost)
-                x = post.process (x);
-
-            storePair (work + 2 * i, mul (x, gOut));
+            toneLow.load (coefficientsOf (toneBrightLow), coefficientsOf (toneDarkLow),
+                          &biquadState[toneBrightLow][0][0], &biquadState[toneDarkLow][0][0]);
+            toneHigh.load (coefficientsOf (toneBrightHigh), coefficientsOf (toneDarkHigh),
+                           &biquadState[toneBrightHigh][0][0], &biquadState[toneDarkHigh][0][0]);
         }
 
-        for (auto* q : { &hp12, &shelf, &peak, &flatB, &boostB, &flatLow, &flatHigh, &brightLow, &brightHigh,
-                         &darkLow, &darkHigh, &lowPass })
+        const auto run = [&] (auto twin)
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                auto x = loadPair (work + 2 * i);
+                x = hp12.process (x);
+                x = through (peak, through (shelf, x));
+
+                const auto a = through (flatB, x);
+                const auto e = boostB.process (x);
+                x = add (a, mul (bite, sub (e, a)));
+
+                const auto f = through (flatHigh, through (flatLow, x));
+                Pair r, k;
+                if constexpr (decltype (twin)::value)
+                {
+                    const auto rk = toneHigh.process (toneLow.process (_mm_movelh_ps (x, x)));
+                    r = rk;
+                    k = _mm_movehl_ps (rk, rk);
+                }
+                else
+                {
+                    r = through (brightHigh, through (brightLow, x));
+                    k = through (darkHigh, through (darkLow, x));
+                }
+                x = add (add (f, mul (sub (r, f), bright)), mul (sub (k, f), dark));
+
+                x = mul (through (lowPass, x), makeupLevel);
+                if (v.runPost)
+                    x = post.process (x);
+
+                storePair (work + 2 * i, mul (x, gOut));
+            }
+        };
+
+        if (twinTone)
+        {
+            run (std::true_type {});
+            toneLow.save();
+            toneHigh.save();
+        }
+        else
+        {
+            run (std::false_type {});
+            for (auto* q : { &brightLow, &brightHigh, &darkLow, &darkHigh })
+                if (! q->identity)
+                    q->save();
+        }
+
+        for (auto* q : { &hp12, &shelf, &peak, &flatB, &boostB, &flatLow, &flatHigh, &lowPass })
             if (! q->identity)
                 q->save();
 
