@@ -919,15 +919,26 @@ struct LargestFinite
     }
 };
 
-// smoothCompressorGain() without a branch: both candidates are computed exactly as there and one
-// is kept, since the choice flips too often to predict.
-inline float smoothCompressorGainWithoutBranch (float state, float target, float attack, float release) noexcept
+// smoothCompressorGain() without a branch, on lane 0: both candidates are computed exactly as
+// there and one is kept, since the choice can flip too often to predict.
+struct CompressorSmoother
 {
-    const auto up = state * attack + target * (1.0f - attack);
-    const auto down = state * release + target * (1.0f - release);
-    const auto mask = _mm_cmpgt_ss (_mm_set_ss (state), _mm_set_ss (target));
-    return _mm_cvtss_f32 (_mm_or_ps (_mm_and_ps (mask, _mm_set_ss (up)), _mm_andnot_ps (mask, _mm_set_ss (down))));
-}
+    Pair attack, attackComplement, release, releaseComplement;
+
+    CompressorSmoother (float a, float r) noexcept
+        : attack (splat (a)), attackComplement (splat (1.0f - a)), release (splat (r)), releaseComplement (splat (1.0f - r))
+    {
+    }
+
+    Pair step (Pair state, float target) const noexcept
+    {
+        const auto t = _mm_set1_ps (target);
+        const auto up = _mm_add_ss (_mm_mul_ss (state, attack), _mm_mul_ss (t, attackComplement));
+        const auto down = _mm_add_ss (_mm_mul_ss (state, release), _mm_mul_ss (t, releaseComplement));
+        const auto mask = _mm_cmpgt_ss (state, t);
+        return _mm_or_ps (_mm_and_ps (mask, up), _mm_andnot_ps (mask, down));
+    }
+};
 
 // One biquad of the framework's transposed direct form II, its operation order kept.
 struct PairBiquad
@@ -1190,28 +1201,25 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
         float* targetRight = targetLeft + blockCapacity;
         float* targetLinked = targetRight + blockCapacity;
 
-        const auto smooth = [attack, release] (float state, float target)
-        {
-            return smoothCompressorGainWithoutBranch (state, target, attack, release);
-        };
+        const CompressorSmoother smoother (attack, release);
 
         if (! stereo)
         {
             computeCompressorTargets (work, CompressorLevel::left, n, targetLeft);
 
-            auto s = compressorGainLeft;
+            auto s = splat (compressorGainLeft);
             for (int i = 0; i < n; ++i)
             {
-                s = smooth (s, targetLeft[i]);
-                work[2 * i] = work[2 * i] * gain * s * m;
+                s = smoother.step (s, targetLeft[i]);
+                work[2 * i] = work[2 * i] * gain * _mm_cvtss_f32 (s) * m;
             }
-            compressorGainLeft = s;
+            compressorGainLeft = _mm_cvtss_f32 (s);
         }
         else
         {
             const bool useLinked = ! juce::exactlyEqual (w, 1.0f);
             const bool useOwn = ! juce::exactlyEqual (w, 0.0f);
-            auto sLinked = compressorGainLinked, sLeft = compressorGainLeft, sRight = compressorGainRight;
+            auto sLinked = splat (compressorGainLinked), sLeft = splat (compressorGainLeft), sRight = splat (compressorGainRight);
 
             if (useLinked)
                 computeCompressorTargets (work, CompressorLevel::linked, n, targetLinked);
@@ -1228,16 +1236,17 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
                 for (int i = 0; i < n; ++i)
                 {
                     if constexpr (decltype (linked)::value)
-                        sLinked = smooth (sLinked, targetLinked[i]);
+                        sLinked = smoother.step (sLinked, targetLinked[i]);
 
                     if constexpr (decltype (own)::value)
                     {
-                        sLeft = smooth (sLeft, targetLeft[i]);
-                        sRight = smooth (sRight, targetRight[i]);
+                        sLeft = smoother.step (sLeft, targetLeft[i]);
+                        sRight = smoother.step (sRight, targetRight[i]);
                     }
 
-                    work[2 * i] = work[2 * i] * gain * (w * sLeft + (1.0f - w) * sLinked) * m;
-                    work[2 * i + 1] = work[2 * i + 1] * gain * (w * sRight + (1.0f - w) * sLinked) * m;
+                    const auto gLinked = _mm_cvtss_f32 (sLinked);
+                    work[2 * i] = work[2 * i] * gain * (w * _mm_cvtss_f32 (sLeft) + (1.0f - w) * gLinked) * m;
+                    work[2 * i + 1] = work[2 * i + 1] * gain * (w * _mm_cvtss_f32 (sRight) + (1.0f - w) * gLinked) * m;
                 }
             };
 
@@ -1248,9 +1257,9 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
             else
                 run (std::false_type {}, std::true_type {});
 
-            compressorGainLinked = sLinked;
-            compressorGainLeft = sLeft;
-            compressorGainRight = sRight;
+            compressorGainLinked = _mm_cvtss_f32 (sLinked);
+            compressorGainLeft = _mm_cvtss_f32 (sLeft);
+            compressorGainRight = _mm_cvtss_f32 (sRight);
         }
 
         // The clipper is not recursive: the whole block at once, both channels in the same vectors.
