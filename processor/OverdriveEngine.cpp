@@ -173,7 +173,8 @@ struct OverdriveEngine::OwnStages
     }
 };
 
-// One sample of the chain, for either set of stages.
+// One sample of the chain, for either set of stages: the part up to the compressor, the
+// compressor and the clipper, and the part after the clipper.
 template <typename Stages>
 struct ChainRunner
 {
@@ -182,9 +183,22 @@ struct ChainRunner
     static void run (OverdriveEngine& e, Stages& stages, const Values& v, bool stereo, bool limiterActive,
                      float* left, float* right, int i, float& inputPeak, OverdrivePeaks& peaks) noexcept
     {
-        const int numChannels = stereo ? 2 : 1;
-        float* channels[2] = { left, right };
         float dry[2] {}, x[2] {};
+        beforeCompressor (stages, v, stereo, left, right, i, inputPeak, dry, x);
+        e.processDriveCompressorSample (x[0], x[1], stereo, v.dualMonoWeight);
+
+        for (int c = 0; c < (stereo ? 2 : 1); ++c)
+            x[c] = std::tanh (x[c] * v.preGain);
+
+        afterClipper (e, stages, v, stereo, limiterActive, left, right, i, peaks, dry, x);
+    }
+
+    // Leaves the dry samples and the compressor's input in dry and x.
+    static void beforeCompressor (Stages& stages, const Values& v, bool stereo, const float* left, const float* right,
+                                  int i, float& inputPeak, float* dry, float* x) noexcept
+    {
+        const int numChannels = stereo ? 2 : 1;
+        const float* channels[2] = { left, right };
 
         for (int c = 0; c < numChannels; ++c)
         {
@@ -211,12 +225,18 @@ struct ChainRunner
             const auto e2 = stages.biquad (OverdriveEngine::biteBoostA, c, s);
             x[c] = a + v.bite * (e2 - a);
         }
+    }
 
-        e.processDriveCompressorSample (x[0], x[1], stereo, v.dualMonoWeight);
+    // Takes the clipper's output in x and writes the output sample.
+    static void afterClipper (OverdriveEngine& e, Stages& stages, const Values& v, bool stereo, bool limiterActive,
+                              float* left, float* right, int i, OverdrivePeaks& peaks, const float* dry, float* x) noexcept
+    {
+        const int numChannels = stereo ? 2 : 1;
+        float* channels[2] = { left, right };
 
         for (int c = 0; c < numChannels; ++c)
         {
-            auto s = std::tanh (x[c] * v.preGain);
+            auto s = x[c];
             s = stages.biquad (OverdriveEngine::highPass12, c, s);
             s = stages.biquad (OverdriveEngine::peak850, c, stages.biquad (OverdriveEngine::lowShelf220, c, s));
 
@@ -256,11 +276,20 @@ struct ChainRunner
     }
 };
 
+// What the later passes of the optimised ramped path need of each sample.
+struct OverdriveEngine::RampedSample
+{
+    SampleValues values;
+    SvfCoefficients highPass, lowPass;
+};
+
 //==============================================================================
 OverdriveEngine::OverdriveEngine (Implementation implementationToUse)
     : implementation (implementationToUse)
 {
 }
+
+OverdriveEngine::~OverdriveEngine() = default;
 
 double OverdriveEngine::preparedRateFor (double rate) noexcept
 {
@@ -516,6 +545,7 @@ void OverdriveEngine::prepare (double newSampleRate, int blockSize, const Overdr
     // Interleaved pair, dry left and right, compressor targets left, right and linked, cube roots.
     scratch.assign ((size_t) blockCapacity * 8, 0.0f);
     compressorIndices.assign ((size_t) blockCapacity, 0);
+    rampedSamples.assign ((size_t) blockCapacity, {});
 }
 
 //==============================================================================
@@ -817,9 +847,77 @@ void OverdriveEngine::processRamped (Stages& stages, float* left, float* right, 
 
         v.preGain = juce::jmax (1.0f, preGainRamp.getNextValue());
         v.delay = juce::jlimit (0.0f, (float) maxDelaySamples, std::isfinite (delay) ? delay : 0.0f);
-        stages.setDelay (v.delay);
 
-        ChainRunner<Stages>::run (*this, stages, v, stereo, limiterActive, left, right, i, peaks.input, peaks);
+        if constexpr (std::is_same_v<Stages, OwnStages>)
+        {
+            // Up to the compressor now; the rest in passes over the block (below).
+            float dry[2] {}, x[2] {};
+            ChainRunner<Stages>::beforeCompressor (stages, v, stereo, left, right, i, peaks.input, dry, x);
+            scratch[(size_t) (2 * i)] = x[0];
+            scratch[(size_t) (2 * i + 1)] = stereo ? x[1] : 0.0f;
+            scratch[(size_t) (2 * blockCapacity + i)] = dry[0];
+            scratch[(size_t) (3 * blockCapacity + i)] = dry[1];
+            rampedSamples[(size_t) i] = { v, highPassCoefficients, lowPassCoefficients };
+        }
+        else
+        {
+            stages.setDelay (v.delay);
+            ChainRunner<Stages>::run (*this, stages, v, stereo, limiterActive, left, right, i, peaks.input, peaks);
+        }
+    }
+
+    if constexpr (std::is_same_v<Stages, OwnStages>)
+    {
+        // The compressor's targets for the whole block, its smoothing as processDriveCompressorSample()
+        // does it (every gain advances here), the clipper for the whole block, then the rest.
+        float* work = scratch.data();
+        float* targetLeft = work + 4 * blockCapacity;
+        float* targetRight = targetLeft + blockCapacity;
+        float* targetLinked = targetRight + blockCapacity;
+
+        computeCompressorTargets (work, CompressorLevel::left, numSamples, targetLeft);
+        if (stereo)
+        {
+            computeCompressorTargets (work, CompressorLevel::right, numSamples, targetRight);
+            computeCompressorTargets (work, CompressorLevel::linked, numSamples, targetLinked);
+        }
+
+        const auto gain = compressorOutputGain;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto& values = rampedSamples[(size_t) i].values;
+            auto& xl = work[2 * i];
+            auto& xr = work[2 * i + 1];
+            compressorGainLeft = smoothCompressorGain (compressorGainLeft, targetLeft[i], compressorAttack, compressorRelease);
+
+            if (! stereo)
+            {
+                xl = xl * gain * compressorGainLeft * values.preGain;
+                continue;
+            }
+
+            const auto w = values.dualMonoWeight;
+            compressorGainLinked = smoothCompressorGain (compressorGainLinked, targetLinked[i], compressorAttack, compressorRelease);
+            compressorGainRight = smoothCompressorGain (compressorGainRight, targetRight[i], compressorAttack, compressorRelease);
+            xl = xl * gain * (w * compressorGainLeft + (1.0f - w) * compressorGainLinked) * values.preGain;
+            xr = xr * gain * (w * compressorGainRight + (1.0f - w) * compressorGainLinked) * values.preGain;
+        }
+
+        ExactMath::apply (ExactMath::Function::tanh, work, 2 * numSamples, useVectorTanh);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            // The state-variable coefficients this sample had in the first pass.
+            const auto& sample = rampedSamples[(size_t) i];
+            highPassCoefficients = sample.highPass;
+            lowPassCoefficients = sample.lowPass;
+            stages.setDelay (sample.values.delay);
+
+            const float dry[2] = { work[2 * blockCapacity + i], work[3 * blockCapacity + i] };
+            ChainRunner<Stages>::afterClipper (*this, stages, sample.values, stereo, limiterActive, left, right, i,
+                                               peaks, dry, work + 2 * i);
+        }
     }
 
     stages.endBlock (numSamples);

@@ -41,6 +41,7 @@ public:
     enum class Implementation { reference, optimised };
 
     explicit OverdriveEngine (Implementation implementationToUse = Implementation::optimised);
+    ~OverdriveEngine();
 
     //==============================================================================
     // Sample rate and block size as they are prepared: a rate that is not finite or is below 8000 Hz
@@ -128,6 +129,7 @@ public:
 
 private:
     struct SampleValues;
+    struct RampedSample;
     struct ReferenceStages;
     struct OwnStages;
     template <typename Stages> friend struct ChainRunner;
@@ -177,6 +179,9 @@ private:
 
     // Samples whose compressor target needs a cube root, per block.
     std::vector<int> compressorIndices;
+
+    // Per-sample values of a ramped block, between its passes.
+    std::vector<RampedSample> rampedSamples;
 
     enum class CompressorLevel { left, right, linked };
     void computeCompressorTargets (const float* pairs, CompressorLevel, int numSamples, float* targets) noexcept;
