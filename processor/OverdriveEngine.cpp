@@ -1038,10 +1038,23 @@ struct CompressorSmoother
     }
 };
 
-// One biquad of the framework's transposed direct form II, its operation order kept.
-struct PairBiquad
+// The framework's transposed direct form II biquad in every lane, its operation order kept.
+struct BiquadLanes
 {
     Pair b0, b1, b2, a1, a2, s1, s2;
+
+    Pair process (Pair x) noexcept
+    {
+        const auto y = add (mul (b0, x), s1);
+        s1 = add (sub (mul (b1, x), mul (a1, y)), s2);
+        s2 = sub (mul (b2, x), mul (a2, y));
+        return y;
+    }
+};
+
+// One biquad on a pair of channels.
+struct PairBiquad : BiquadLanes
+{
     float* state;
     bool identity;
 
@@ -1054,14 +1067,6 @@ struct PairBiquad
         s2 = loadPair (state + 2);
     }
 
-    Pair process (Pair x) noexcept
-    {
-        const auto y = add (mul (b0, x), s1);
-        s1 = add (sub (mul (b1, x), mul (a1, y)), s2);
-        s2 = sub (mul (b2, x), mul (a2, y));
-        return y;
-    }
-
     void save() const noexcept
     {
         storePair (state, s1);
@@ -1070,10 +1075,9 @@ struct PairBiquad
 };
 
 // Two biquads side by side on the same input, left and right of the first in the low lanes and
-// of the second in the high lanes; each lane computes exactly what PairBiquad does.
-struct TwinBiquad
+// of the second in the high lanes.
+struct TwinBiquad : BiquadLanes
 {
-    Pair b0, b1, b2, a1, a2, s1, s2;
     float* firstState;
     float* secondState;
 
@@ -1086,14 +1090,6 @@ struct TwinBiquad
         secondState = second;
         s1 = _mm_movelh_ps (loadPair (first), loadPair (second));
         s2 = _mm_movelh_ps (loadPair (first + 2), loadPair (second + 2));
-    }
-
-    Pair process (Pair x) noexcept
-    {
-        const auto y = add (mul (b0, x), s1);
-        s1 = add (sub (mul (b1, x), mul (a1, y)), s2);
-        s2 = sub (mul (b2, x), mul (a2, y));
-        return y;
     }
 
     void save() const noexcept
