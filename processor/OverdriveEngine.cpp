@@ -1038,6 +1038,25 @@ struct CompressorSmoother
     }
 };
 
+// limiterState() without a branch, on lane 0.
+struct LimiterSmoother
+{
+    Pair release, releaseComplement;
+
+    explicit LimiterSmoother (float r) noexcept
+        : release (splat (r)), releaseComplement (splat (1.0f - r))
+    {
+    }
+
+    Pair step (Pair state, float target) const noexcept
+    {
+        const auto t = _mm_set1_ps (target);
+        const auto blended = _mm_add_ss (_mm_mul_ss (releaseComplement, t), _mm_mul_ss (release, state));
+        const auto mask = _mm_cmpgt_ss (state, t);
+        return _mm_or_ps (_mm_and_ps (mask, t), _mm_andnot_ps (mask, blended));
+    }
+};
+
 // The framework's transposed direct form II biquad in every lane, its operation order kept.
 struct BiquadLanes
 {
@@ -1480,38 +1499,110 @@ void OverdriveEngine::processSteadyVectorised (float* left, float* right, int nu
         }
         else
         {
+            // Targets for the block (they depend on the levels alone), the gains' recursion, then
+            // the outputs; own targets and gains interleaved like the samples.
             const bool useLinked = ! juce::exactlyEqual (w, 1.0f);
             const bool useOwn = ! juce::exactlyEqual (w, 0.0f);
-            auto sLinked = limiterGainLinked, sLeft = limiterGainLeft, sRight = limiterGainRight;
+            float* own = dryRight + blockCapacity;
+            float* linked = own + 2 * blockCapacity;
+            const auto ceiling = splat (limiterCeiling);
 
-            for (int i = 0; i < n; ++i)
+            const auto targetsOf = [ceiling] (Pair level)
             {
-                auto& xl = work[2 * i];
-                auto& xr = work[2 * i + 1];
-                const auto levelLeft = std::abs (xl), levelRight = std::abs (xr);
+                // limiterTarget() in every lane
+                const auto above = _mm_cmpgt_ps (level, ceiling);
+                return _mm_or_ps (_mm_and_ps (above, _mm_div_ps (ceiling, level)), _mm_andnot_ps (above, splat (1.0f)));
+            };
+
+            int i = 0;
+            for (; i + 2 <= n; i += 2)
+            {
+                const auto levels = absolute (_mm_loadu_ps (work + 2 * i));
+
+                if (useOwn)
+                    _mm_storeu_ps (own + 2 * i, targetsOf (levels));
 
                 if (useLinked)
-                    sLinked = limiterState (sLinked, limiterTarget (juce::jmax (levelLeft, levelRight)), r);
-                if (useOwn)
                 {
-                    sLeft = limiterState (sLeft, limiterTarget (levelLeft), r);
-                    sRight = limiterState (sRight, limiterTarget (levelRight), r);
+                    // juce::jmax (left, right) in lanes 0 and 2
+                    const auto swapped = _mm_shuffle_ps (levels, levels, _MM_SHUFFLE (2, 3, 0, 1));
+                    const auto louder = _mm_cmplt_ps (levels, swapped);
+                    const auto t = targetsOf (_mm_or_ps (_mm_and_ps (louder, swapped), _mm_andnot_ps (louder, levels)));
+                    alignas (16) float lanes[4];
+                    _mm_store_ps (lanes, t);
+                    linked[i] = lanes[0];
+                    linked[i + 1] = lanes[2];
                 }
-
-                const auto combine = [&] (float x, float own)
-                {
-                    const auto y = limiterClip (x * sLinked);
-                    const auto z = limiterClip (x * own);
-                    return x + ((z * w + y * (1.0f - w)) - x) * on;
-                };
-
-                xl = combine (xl, sLeft);
-                xr = combine (xr, sRight);
             }
 
-            limiterGainLinked = sLinked;
-            limiterGainLeft = sLeft;
-            limiterGainRight = sRight;
+            for (; i < n; ++i)
+            {
+                const auto levelLeft = std::abs (work[2 * i]), levelRight = std::abs (work[2 * i + 1]);
+                own[2 * i] = limiterTarget (levelLeft);
+                own[2 * i + 1] = limiterTarget (levelRight);
+                linked[i] = limiterTarget (juce::jmax (levelLeft, levelRight));
+            }
+
+            const LimiterSmoother smoother (r);
+            auto sLinked = splat (limiterGainLinked), sLeft = splat (limiterGainLeft), sRight = splat (limiterGainRight);
+
+            for (i = 0; i < n; ++i)
+            {
+                if (useLinked)
+                {
+                    sLinked = smoother.step (sLinked, linked[i]);
+                    linked[i] = _mm_cvtss_f32 (sLinked);
+                }
+
+                if (useOwn)
+                {
+                    sLeft = smoother.step (sLeft, own[2 * i]);
+                    sRight = smoother.step (sRight, own[2 * i + 1]);
+                    own[2 * i] = _mm_cvtss_f32 (sLeft);
+                    own[2 * i + 1] = _mm_cvtss_f32 (sRight);
+                }
+            }
+
+            limiterGainLinked = _mm_cvtss_f32 (sLinked);
+            limiterGainLeft = _mm_cvtss_f32 (sLeft);
+            limiterGainRight = _mm_cvtss_f32 (sRight);
+
+            const auto fixedLinked = splat (limiterGainLinked);
+            const auto fixedOwn = _mm_setr_ps (limiterGainLeft, limiterGainRight, limiterGainLeft, limiterGainRight);
+            const auto ownWeight = splat (w), linkedWeight = splat (1.0f - w), onWeight = splat (on);
+            const auto clipLevel = splat (limiterClipLevel), negativeClipLevel = splat (-limiterClipLevel);
+
+            const auto clip = [&] (Pair x)
+            {
+                // limiterClip() in every lane
+                const auto below = _mm_cmplt_ps (x, negativeClipLevel);
+                const auto over = _mm_cmplt_ps (clipLevel, x);
+                const auto upper = _mm_or_ps (_mm_and_ps (over, clipLevel), _mm_andnot_ps (over, x));
+                return _mm_or_ps (_mm_and_ps (below, negativeClipLevel), _mm_andnot_ps (below, upper));
+            };
+
+            for (i = 0; i + 2 <= n; i += 2)
+            {
+                const auto x = _mm_loadu_ps (work + 2 * i);
+                const auto gLinked = useLinked ? _mm_unpacklo_ps (loadPair (linked + i), loadPair (linked + i)) : fixedLinked;
+                const auto gOwn = useOwn ? _mm_loadu_ps (own + 2 * i) : fixedOwn;
+                const auto y = clip (mul (x, gLinked));
+                const auto z = clip (mul (x, gOwn));
+                _mm_storeu_ps (work + 2 * i, add (x, mul (sub (add (mul (z, ownWeight), mul (y, linkedWeight)), x), onWeight)));
+            }
+
+            for (; i < n; ++i)
+            {
+                const auto gLinked = useLinked ? linked[i] : limiterGainLinked;
+                for (int c = 0; c < 2; ++c)
+                {
+                    auto& x = work[2 * i + c];
+                    const auto gOwn = useOwn ? own[2 * i + c] : (c == 0 ? limiterGainLeft : limiterGainRight);
+                    const auto y = limiterClip (x * gLinked);
+                    const auto z = limiterClip (x * gOwn);
+                    x = x + ((z * w + y * (1.0f - w)) - x) * on;
+                }
+            }
         }
     }
 
