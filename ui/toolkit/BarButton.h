@@ -53,6 +53,7 @@ public:
     float getHoverTarget() const noexcept { return hoverTarget; }
     bool isHoverAnimating() const noexcept { return hoverAnimating; }
     bool isHoverTimerRunning() const noexcept { return isTimerRunning(); }
+    int getHoverTimerInterval() const noexcept { return getTimerInterval(); }
 
     // The colours paintButton uses for the current state.
     juce::Colour getFillColour() const;
