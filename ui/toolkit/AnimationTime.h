@@ -32,6 +32,27 @@ inline float smoothstep (float x) noexcept
     return (3.0f - 2.0f * x) * x * x;
 }
 
+// Length of every hover fade.
+inline constexpr float hoverFadeMs = 250.0f;
+
+// One step of a 250 ms smoothstep hover fade from `from` to `target` that began at startMs.
+// Lands exactly on the target and clears `animating` when done; does nothing once stopped.
+inline void advanceHoverFade (juce::uint32 nowMs, juce::uint32 startMs, float from, float target, float& level,
+                              bool& animating) noexcept
+{
+    if (! animating)
+        return;
+
+    const auto t = progress (nowMs, startMs, hoverFadeMs);
+    level = from + (target - from) * smoothstep (t);
+
+    if (t >= 1.0f)
+    {
+        level = target;
+        animating = false;
+    }
+}
+
 // Where a widget reads "now" when nobody hands it the time. Widgets ask the framework's
 // millisecond counter unless a test has given them a clock of its own.
 class MillisecondClock

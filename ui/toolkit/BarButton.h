@@ -23,7 +23,7 @@ public:
     static constexpr juce::uint32 lightAccentPinkArgb = 0xFFDC91C2;
 
     static constexpr int hoverTimerMs = 33;
-    static constexpr float hoverMs = 250.0f;
+    static constexpr float hoverMs = vornak::ui::hoverFadeMs;
 
     BarButton (const juce::String& buttonText, const juce::Font& font);
     ~BarButton() override;

@@ -161,9 +161,7 @@ void IOVerticalSlider::advanceHover (juce::uint32 nowMs)
     if (! hoverAnimating)
         return;
 
-    const auto p = vornak::ui::progress (nowMs, hoverStartMs, fadeMs);
-    hoverAnimating = p < 1.0f;
-    hoverLevel = hoverFrom + (hoverTarget - hoverFrom) * vornak::ui::smoothstep (p);
+    vornak::ui::advanceHoverFade (nowMs, hoverStartMs, hoverFrom, hoverTarget, hoverLevel, hoverAnimating);
     repaint();
 }
 

@@ -113,15 +113,7 @@ void MsDelayForPhaseControl::tick (juce::uint32 nowMs)
 {
     if (hoverAnimating)
     {
-        const auto t = vornak::ui::progress (nowMs, hoverStartMs, hoverMs);
-        hoverLevel = hoverFrom + (hoverTarget - hoverFrom) * vornak::ui::smoothstep (t);
-
-        if (t >= 1.0f)
-        {
-            hoverLevel = hoverTarget;
-            hoverAnimating = false;
-        }
-
+        vornak::ui::advanceHoverFade (nowMs, hoverStartMs, hoverFrom, hoverTarget, hoverLevel, hoverAnimating);
         repaint();
     }
 

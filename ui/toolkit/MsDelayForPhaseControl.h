@@ -14,7 +14,6 @@ class MsDelayForPhaseControl : public juce::Component
 {
 public:
     static constexpr float maxMs = 6.0f;
-    static constexpr float hoverMs = 250.0f;
     static constexpr juce::uint32 pollIntervalMs = 32;
     static constexpr juce::uint32 zeroFillArgb = 0xFF2D2D2D;
     static constexpr juce::uint32 valueFillArgb = 0xFFE6E7E8;

@@ -12,7 +12,6 @@ class VornakPanelToggleHitboxButton : public juce::TextButton
 public:
     VornakPanelToggleHitboxButton() = default;
 
-    static constexpr float hoverMs = 250.0f;
 
     void setHoverTarget (float target);
     // One animation step: smoothstep from hoverFrom to hoverTarget over 250 ms.
