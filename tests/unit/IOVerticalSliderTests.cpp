@@ -131,8 +131,8 @@ TEST_F (FaderFixture, ThumbFollowsTheValueLinearlyAndSwellsWithHover)
     fader.setValue (25.0, juce::dontSendNotification);
     EXPECT_DOUBLE_EQ (fader.getLinearProportion(), 0.25) << "skew does not bend the thumb's travel";
 
-    fader.setRange (5.0, 5.0, 0.0);
-    EXPECT_DOUBLE_EQ (fader.getLinearProportion(), 0.0) << "an empty range draws the thumb at the bottom";
+    EXPECT_DOUBLE_EQ (IOVerticalSlider::linearProportion (5.0, 5.0, 5.0), 0.0) << "an empty range: thumb at the bottom";
+    EXPECT_DOUBLE_EQ (IOVerticalSlider::linearProportion (7.0, 5.0, 5.0), 0.0);
 }
 
 TEST_F (FaderFixture, PaintsAWhiteThumbOverItsShadowAndTheCaption)

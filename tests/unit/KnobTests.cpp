@@ -273,6 +273,21 @@ TEST (VornakWhiteSmallKnobVectorLNF, PaintsALightDiscWithADarkDotAndNothingElse)
     EXPECT_EQ (image.getPixelAt (20, 2).getAlpha(), 0) << "outside the disc's corner";
 }
 
+TEST (VornakWhiteSmallKnobVectorLNF, SharedInstanceIsBuiltWithTheFrameworksColoursInPlace)
+{
+    // The framework's look-and-feel constructors read colour constants that are initialised
+    // at load in an order of their own; an instance built before them inherits zeros.
+    const juce::LookAndFeel_V4 reference;
+    auto& shared = VornakWhiteSmallKnobVectorLNF::getSharedInstance();
+
+    for (auto id : { (int) juce::HyperlinkButton::textColourId, (int) juce::Slider::thumbColourId,
+                     (int) juce::TextButton::buttonColourId, (int) juce::PopupMenu::backgroundColourId })
+    {
+        SCOPED_TRACE (id);
+        EXPECT_EQ (shared.findColour (id), reference.findColour (id));
+    }
+}
+
 TEST (VornakWhiteSmallKnobVectorLNF, SharedInstanceServesSlidersThatComeAndGo)
 {
     auto& lnf = VornakWhiteSmallKnobVectorLNF::getSharedInstance();

@@ -118,15 +118,12 @@ void IOVerticalSlider::setThumbSize()
     repaint();
 }
 
-double IOVerticalSlider::getLinearProportion() const noexcept
+double IOVerticalSlider::linearProportion (double value, double minimum, double maximum) noexcept
 {
-    const auto minimum = getMinimum();
-    const auto maximum = getMaximum();
-
     if (! (maximum > minimum))
         return 0.0;
 
-    return juce::jlimit (0.0, 1.0, (getValue() - minimum) / (maximum - minimum));
+    return juce::jlimit (0.0, 1.0, (value - minimum) / (maximum - minimum));
 }
 
 juce::String IOVerticalSlider::getDisplayedText()

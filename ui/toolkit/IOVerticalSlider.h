@@ -63,8 +63,10 @@ public:
 
     void tick (juce::uint32 nowMs);
 
-    // Value proportion used for the thumb: linear in the value whatever the slider's skew.
-    double getLinearProportion() const noexcept;
+    // Value proportion used for the thumb: linear in the value whatever the slider's skew,
+    // 0 for an empty range.
+    static double linearProportion (double value, double minimum, double maximum) noexcept;
+    double getLinearProportion() const noexcept { return linearProportion (getValue(), getMinimum(), getMaximum()); }
     // The text the text zone shows now.
     juce::String getDisplayedText();
 

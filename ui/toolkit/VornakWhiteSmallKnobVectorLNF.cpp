@@ -1,17 +1,14 @@
 #include "VornakWhiteSmallKnobVectorLNF.h"
 
-namespace
-{
-// Built at module load, destroyed at unload (also when a host dlcloses the module). Safe
-// there because neither end touches the framework's singletons: the constructor only fills
-// colour tables, and the destructor finds no weak references left, since every component
-// that used it belonged to an editor that is gone by then.
-VornakWhiteSmallKnobVectorLNF sharedSmallKnobLookAndFeel;
-} // namespace
-
 VornakWhiteSmallKnobVectorLNF& VornakWhiteSmallKnobVectorLNF::getSharedInstance() noexcept
 {
-    return sharedSmallKnobLookAndFeel;
+    // Built on first use rather than while the module loads: the framework's look-and-feel
+    // constructors read colour constants that its own files initialise at load, in an order
+    // no other file can rely on, and an instance built before them keeps zeros (a debug build
+    // asserts). Destroyed when the module unloads, after every editor that used it; it
+    // touches no framework singleton on the way out.
+    static VornakWhiteSmallKnobVectorLNF instance;
+    return instance;
 }
 
 VornakWhiteSmallKnobVectorLNF::Geometry VornakWhiteSmallKnobVectorLNF::computeGeometry (int x, int y, int width,

@@ -27,7 +27,7 @@ public:
     static constexpr juce::uint32 bodyArgb = 0xFFE6E7E8;
     static constexpr juce::uint32 dotArgb = 0xFF2D2D2D;
 
-    // The module's one instance, built when the module loads and destroyed when it unloads.
+    // The module's one instance, built on first use and destroyed when the module unloads.
     // It outlives every editor; no component may still use it at unload.
     static VornakWhiteSmallKnobVectorLNF& getSharedInstance() noexcept;
 
