@@ -24,6 +24,11 @@ struct Mode
     bool flushDenormals;
 };
 
+void PrintTo (const Mode& mode, std::ostream* os)
+{
+    *os << mode.name;
+}
+
 class ExactMathPort : public ::testing::TestWithParam<Mode>
 {
 protected:

@@ -113,6 +113,11 @@ struct Extreme
     float amplitude, inputGainDb;
 };
 
+void PrintTo (const Extreme& e, std::ostream* os)
+{
+    *os << e.name;
+}
+
 class OptimisedChainAtExtremes : public ::testing::TestWithParam<Extreme> {};
 
 TEST_P (OptimisedChainAtExtremes, BitIdenticalToTheReference)
