@@ -16,5 +16,10 @@ if(TAMBRILO_SANITIZERS)
     add_link_options(-fsanitize=${_sanitizers})
 endif()
 
+# Coverage for libFuzzer in every target; only the fuzzer itself links its main.
+if(TAMBRILO_BUILD_FUZZER)
+    add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
 # The DSP tests for NaN and infinity; fast-math would remove those tests.
 add_compile_options(-fno-fast-math)
