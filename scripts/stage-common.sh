@@ -5,7 +5,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 export CCACHE_DIR="${CCACHE_DIR:-$TAMBRILO_CACHE/ccache}"
 export CCACHE_BASEDIR="$TAMBRILO_ROOT"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
-stage_jobs="$(nproc)"
+stage_jobs="${TAMBRILO_STAGE_JOBS:-$(nproc)}"   # the override only for shared machines
 export CMAKE_BUILD_PARALLEL_LEVEL="$stage_jobs"
 
 # Every sanitizer stops at its first report and the run exits nonzero.

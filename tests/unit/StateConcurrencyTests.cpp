@@ -50,6 +50,19 @@ TEST_F (StateConcurrency, SlotsAndStateOnTheMessageThreadWhileTheAudioThreadAuto
 
     std::thread audio ([this] { runAudioThread(); });
 
+    // Another thread takes the locks in the allowed order (slot blobs, then the tree inside the
+    // snapshot), as a first prepareToPlay does; any operation taking them the other way round
+    // would sooner or later deadlock here.
+    std::thread snapshots ([this]
+    {
+        juce::MemoryBlock blob;
+        while (! done.load())
+        {
+            const juce::SpinLock::ScopedLockType lock (p.slotBlobLock);
+            p.snapshotLiveState (blob);
+        }
+    });
+
     juce::MemoryBlock state;
     for (int i = 0; i < 400; ++i)
     {
@@ -71,6 +84,7 @@ TEST_F (StateConcurrency, SlotsAndStateOnTheMessageThreadWhileTheAudioThreadAuto
 
     done = true;
     audio.join();
+    snapshots.join();
     p.releaseResources();
 
     EXPECT_GT (blocks.load(), 0);
