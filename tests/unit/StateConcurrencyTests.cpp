@@ -58,8 +58,11 @@ TEST_F (StateConcurrency, SlotsAndStateOnTheMessageThreadWhileTheAudioThreadAuto
         juce::MemoryBlock blob;
         while (! done.load())
         {
-            const juce::SpinLock::ScopedLockType lock (p.slotBlobLock);
-            p.snapshotLiveState (blob);
+            {
+                const juce::SpinLock::ScopedLockType lock (p.slotBlobLock);
+                p.snapshotLiveState (blob);
+            }
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
         }
     });
 
