@@ -23,9 +23,14 @@ juce_add_plugin(TAMBRILO
     VST3_AUTO_MANIFEST TRUE)
 
 target_link_libraries(TAMBRILO PRIVATE tambrilo_shared)
+# The DSP module brings in the audio-format module; the plug-in reads no audio files, so it
+# carries none of the codecs that Debian would otherwise have it link.
+target_compile_definitions(TAMBRILO PRIVATE JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
 
 get_target_property(TAMBRILO_VST3_FILE TAMBRILO_VST3 JUCE_PLUGIN_ARTEFACT_FILE)
 set(TAMBRILO_VST3_BUNDLE "${TAMBRILO_VST3_FILE}" CACHE INTERNAL "Built VST3 bundle")
+# The same path, resolved, for the scripts (scripts/run-main.sh installs the bundle from there).
+file(GENERATE OUTPUT "${CMAKE_BINARY_DIR}/vst3-bundle-path.txt" CONTENT "${TAMBRILO_VST3_FILE}")
 
 # A host must be able to dlopen the module: refuse a build with unresolved symbols.
 target_link_options(TAMBRILO_VST3 PRIVATE -Wl,--no-undefined)

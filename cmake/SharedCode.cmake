@@ -33,6 +33,10 @@ target_compile_definitions(TambriloCore PRIVATE
     JUCE_STANDALONE_APPLICATION=1)
 # Debian links the image libraries only into targets made by the framework's own functions.
 target_link_libraries(TambriloCore PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+# The same for the codecs of Debian's audio-format module, which the DSP module's convolution pulls in.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(TAMBRILO_AUDIO_CODECS REQUIRED IMPORTED_TARGET flac ogg vorbis vorbisenc vorbisfile)
+target_link_libraries(TambriloCore PUBLIC PkgConfig::TAMBRILO_AUDIO_CODECS)
 set_target_properties(TambriloCore PROPERTIES POSITION_INDEPENDENT_CODE ON)
 # Consumers see the same headers and settings without compiling JUCE again.
 target_include_directories(TambriloCore INTERFACE $<TARGET_PROPERTY:TambriloCore,INCLUDE_DIRECTORIES>)

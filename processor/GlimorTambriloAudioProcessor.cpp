@@ -27,6 +27,12 @@ GlimorTambriloAudioProcessor::GlimorTambriloAudioProcessor()
             parameters.addParameterListener (trackedParameterIds[i], this);
     }
 
+    presetManager = std::make_unique<PresetManager> (parameters, "TAMBRILO", &stateLoading, &slotTrackingSuspended,
+                                                     [this] (const juce::String& name) { onPresetLoaded (name); });
+
+    // A new instance starts from the embedded Default, its bypass included.
+    presetManager->loadEmbeddedPreset ("Default.yab");
+
     lastProcessTime = lastMeterDecayTime = nowSeconds();
 
     poller.startTimer (16);
@@ -50,6 +56,14 @@ void GlimorTambriloAudioProcessor::cacheRawParameterPointers()
 {
     for (size_t i = 0; i < rawParameterValues.size(); ++i)
         rawParameterValues[i] = parameters.getRawParameterValue (ParamIds::rawOrder[i]);
+}
+
+void GlimorTambriloAudioProcessor::onPresetLoaded (const juce::String& name)
+{
+    const auto slot = getActiveSlot();
+    setSlotPresetName (slot, name);
+    captureSlotBaseline (slot);
+    requestUiRefresh();
 }
 
 //==============================================================================

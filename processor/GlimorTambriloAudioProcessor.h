@@ -1,8 +1,11 @@
 #pragma once
 
 #include "MessageThreadPoller.h"
+#include "OverdriveEngine.h"
 #include "ParameterIds.h"
 #include "ParameterLayout.h"
+#include "PresetManager.h"
+#include "ui/toolkit/YabGlobalLNF.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -58,6 +61,9 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     //==============================================================================
+    // First member: every text the plug-in draws maps to the embedded faces from the start.
+    YabGlobalLNF::ScopedDefault uiTypefaceMapping;
+
     juce::AudioProcessorValueTreeState parameters;
     vornak::rt::MessageThreadPoller poller;
 
@@ -92,6 +98,28 @@ public:
     std::atomic<bool> slotTrackingSuspended { false };
 
     std::atomic<bool> audioActive { false };
+
+    //==============================================================================
+    // Audio side: preparation, signal chain and meters (ProcessorAudio.cpp).
+    // The DSP state; only prepareToPlay and processBlock touch it.
+    OverdriveEngine engine;
+    // 0 while unprepared; written by prepare/release, read by the audio thread.
+    std::atomic<int> preparedBlockSize { 0 };
+
+    // The current parameter values from the raw value atomics, defaults for missing parameters.
+    OverdriveParameters readParameters() const noexcept;
+
+    // Meter maths: display position 0..1 for a level in dB, and one block's envelope step.
+    static float meterPositionFromDb (float dB) noexcept;
+    static void updateMeter (float& envelope, float& level, float peak, float coefficient) noexcept;
+    // Per-block decay of a 100 ms envelope; caches its last inputs (audio thread only).
+    float meterDecayCoefficient (double sampleRate, int numSamples) noexcept;
+    // The 16 ms timer's step, with the time passed in so that it can be driven without waiting.
+    void decayMetersWhenIdle (double nowSeconds) noexcept;
+
+    double meterCoefficientSampleRate = 0.0;
+    int meterCoefficientBlockSize = -1;
+    float meterCoefficient = 1.0f;
 
     int getActiveSlot() const noexcept { return isStateA.load() ? 0 : 1; }
 
@@ -146,6 +174,10 @@ public:
     static bool parameterValuesEqual (juce::AudioProcessorValueTreeState& parameters, const juce::String& id, float a, float b);
     static double quantiseForCompare (const juce::String& id, double value);
 
+    //==============================================================================
+    // Preset store (message thread); the editor keeps the pointer.
+    std::unique_ptr<PresetManager> presetManager;
+
 private:
     void timerCallback() override;
     void cacheRawParameterPointers();
@@ -159,6 +191,9 @@ private:
     void trackParameterChange (const juce::String& parameterID) noexcept;
     StateSlot readStateSlot (const juce::XmlElement& root, int slot);
     juce::String formatSlotBaseline (int slot) const;
+
+    // Told by the preset store which preset file now fills the live state.
+    void onPresetLoaded (const juce::String& name);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlimorTambriloAudioProcessor)
 };

@@ -8,13 +8,16 @@ namespace TambriloParameters
 {
 namespace
 {
-constexpr double hpfPivot = 200.0;
-constexpr double lpfPivot = 2000.0;
-constexpr double offZone = 0.02;
-constexpr double minCutoff = 10.0;
-constexpr double maxCutoff = 20000.0;
+// The range functions work on the float proportions the framework hands them, so their
+// boundaries are float too: 0.02f and 0.98f, the normalised 10 Hz and 20000 Hz, must map back
+// to those frequencies and not fall into the off zones. Only the powers and logs use double.
+constexpr float hpfPivot = 200.0f;
+constexpr float lpfPivot = 2000.0f;
+constexpr float offZone = 0.02f;
+constexpr float minCutoff = 10.0f;
+constexpr float maxCutoff = 20000.0f;
 
-double roundHalfAway (double v) { return std::round (v); }
+float roundHalfAway (float v) { return std::round (v); }
 
 // Drops n characters from the end; nothing is left when the text is shorter.
 juce::String dropLast (const juce::String& t, int n)
@@ -39,59 +42,71 @@ juce::String withoutHertz (juce::String t)
     return t;
 }
 
-double hpfFrom0To1 (double x)
+// Above the pivot the frequency is exponential in the proportion c (0.5..1).
+float exponentialFrom (float pivot, float c)
 {
-    x = juce::jlimit (0.0, 1.0, x);
-    if (x < offZone)
-        return hpfOffValue;
-    const auto c = (x - offZone) / (1.0 - offZone);
-    if (c <= 0.5)
-        return minCutoff + 2.0 * c * (hpfPivot - minCutoff);
-    return hpfPivot * std::pow (maxCutoff / hpfPivot, (c - 0.5) * 2.0);
+    return (float) (pivot * std::pow ((double) maxCutoff / pivot, (double) ((c - 0.5f) * 2.0f)));
 }
 
-double hpfTo0To1 (double v)
+// The inverse: 0 at the pivot, 1 at the top cutoff.
+double exponentialTo (float pivot, float a)
+{
+    return std::log ((double) a / pivot) / std::log ((double) maxCutoff / pivot);
+}
+
+float hpfFrom0To1 (float x)
+{
+    x = juce::jlimit (0.0f, 1.0f, x);
+    if (x < offZone)
+        return hpfOffValue;
+    const auto c = (x - offZone) / (1.0f - offZone);
+    if (c <= 0.5f)
+        return minCutoff + 2.0f * c * (hpfPivot - minCutoff);
+    return exponentialFrom (hpfPivot, c);
+}
+
+float hpfTo0To1 (float v)
 {
     auto a = roundHalfAway (v);
     if (a < minCutoff)
-        return 0.0;
+        return 0.0f;
     a = juce::jmin (a, maxCutoff);
     if (a <= hpfPivot)
-        return offZone + (a - minCutoff) / juce::jmax (hpfPivot - minCutoff, 0.0001) * ((1.0 - offZone) * 0.5);
-    const auto t = std::log (a / hpfPivot) / std::log (maxCutoff / hpfPivot);
-    return juce::jlimit (offZone, 1.0, offZone + (t * 0.5 + 0.5) * (1.0 - offZone));
+        return offZone + (a - minCutoff) / juce::jmax (hpfPivot - minCutoff, 0.0001f) * ((1.0f - offZone) * 0.5f);
+    const auto t = exponentialTo (hpfPivot, a);
+    return juce::jlimit (offZone, 1.0f, (float) (offZone + (t * 0.5 + 0.5) * (1.0f - offZone)));
 }
 
-double hpfSnap (double v)
+float hpfSnap (float v)
 {
     const auto a = roundHalfAway (v);
     return a < minCutoff ? hpfOffValue : juce::jmin (a, maxCutoff);
 }
 
-double lpfFrom0To1 (double x)
+float lpfFrom0To1 (float x)
 {
-    x = juce::jlimit (0.0, 1.0, x);
-    if (x > 1.0 - offZone)
+    x = juce::jlimit (0.0f, 1.0f, x);
+    if (x > 1.0f - offZone)
         return lpfOffValue;
-    const auto c = x / (1.0 - offZone);
-    if (c <= 0.5)
-        return minCutoff + 2.0 * c * (lpfPivot - minCutoff);
-    return lpfPivot * std::pow (maxCutoff / lpfPivot, (c - 0.5) * 2.0);
+    const auto c = x / (1.0f - offZone);
+    if (c <= 0.5f)
+        return minCutoff + 2.0f * c * (lpfPivot - minCutoff);
+    return exponentialFrom (lpfPivot, c);
 }
 
-double lpfTo0To1 (double v)
+float lpfTo0To1 (float v)
 {
     auto a = roundHalfAway (v);
     if (a > maxCutoff)
-        return 1.0;
+        return 1.0f;
     a = juce::jlimit (minCutoff, maxCutoff, a);
     if (a <= lpfPivot)
-        return (a - minCutoff) / juce::jmax (lpfPivot - minCutoff, 0.0001) * ((1.0 - offZone) * 0.5);
-    const auto t = std::log (a / lpfPivot) / std::log (maxCutoff / lpfPivot);
-    return juce::jlimit (0.0, 1.0 - offZone, (t * 0.5 + 0.5) * (1.0 - offZone));
+        return (a - minCutoff) / juce::jmax (lpfPivot - minCutoff, 0.0001f) * ((1.0f - offZone) * 0.5f);
+    const auto t = exponentialTo (lpfPivot, a);
+    return juce::jlimit (0.0f, 1.0f - offZone, (float) ((t * 0.5 + 0.5) * (1.0f - offZone)));
 }
 
-double lpfSnap (double v)
+float lpfSnap (float v)
 {
     const auto a = roundHalfAway (v);
     return a > maxCutoff ? lpfOffValue : juce::jlimit (minCutoff, maxCutoff, a);
@@ -173,9 +188,9 @@ juce::NormalisableRange<float> makeHpfRange()
 {
     juce::NormalisableRange<float> range (
         0.0f, 20000.0f,
-        [] (float, float, float x) { return (float) hpfFrom0To1 (x); },
-        [] (float, float, float v) { return (float) hpfTo0To1 (v); },
-        [] (float, float, float v) { return (float) hpfSnap (v); });
+        [] (float, float, float x) { return hpfFrom0To1 (x); },
+        [] (float, float, float v) { return hpfTo0To1 (v); },
+        [] (float, float, float v) { return hpfSnap (v); });
     return range;
 }
 
@@ -183,9 +198,9 @@ juce::NormalisableRange<float> makeLpfRange()
 {
     juce::NormalisableRange<float> range (
         10.0f, 20001.0f,
-        [] (float, float, float x) { return (float) lpfFrom0To1 (x); },
-        [] (float, float, float v) { return (float) lpfTo0To1 (v); },
-        [] (float, float, float v) { return (float) lpfSnap (v); });
+        [] (float, float, float x) { return lpfFrom0To1 (x); },
+        [] (float, float, float v) { return lpfTo0To1 (v); },
+        [] (float, float, float v) { return lpfSnap (v); });
     return range;
 }
 
@@ -219,7 +234,7 @@ float textToHpf (const juce::String& text)
     if (text.trim().equalsIgnoreCase ("off"))
         return hpfOffValue;
     const auto n = roundHalfAway (parseNumericText (withoutHertz (text)));
-    return n < minCutoff ? hpfOffValue : (float) juce::jmin (n, maxCutoff);
+    return n < minCutoff ? hpfOffValue : juce::jmin (n, maxCutoff);
 }
 
 juce::String lpfToText (float value)
@@ -234,7 +249,7 @@ float textToLpf (const juce::String& text)
     if (text.trim().equalsIgnoreCase ("off"))
         return lpfOffValue;
     const auto n = roundHalfAway (parseNumericText (withoutHertz (text)));
-    return n > maxCutoff ? lpfOffValue : (float) juce::jlimit (minCutoff, maxCutoff, n);
+    return n > maxCutoff ? lpfOffValue : juce::jlimit (minCutoff, maxCutoff, n);
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout()

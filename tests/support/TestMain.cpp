@@ -1,3 +1,4 @@
+#include "BareXServer.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ int main (int argc, char** argv)
     unsetenv ("XDG_CONFIG_HOME");
 
     testing::InitGoogleTest (&argc, argv);
+    testing_support::internWindowManagerAtoms();
 
     int result = 0;
     {

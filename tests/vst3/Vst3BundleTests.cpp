@@ -133,3 +133,31 @@ TEST_F (Vst3Bundle, ProcessesABlockWithFiniteOutput)
 
     instance->releaseResources();
 }
+
+// The module keeps look-and-feels of its own at namespace scope; opening and closing its
+// editor, releasing the instance (the host closes the module) and loading it again must
+// neither crash nor leave anything behind that the next load trips over.
+TEST_F (Vst3Bundle, ReloadsAfterItsEditorWasOpenedAndClosed)
+{
+    for (int round = 0; round < 2; ++round)
+    {
+        SCOPED_TRACE (round);
+
+        if (instance == nullptr)
+        {
+            juce::String error;
+            instance = format.createInstanceFromDescription (description, 44100.0, 512, error);
+            ASSERT_NE (instance, nullptr) << error;
+        }
+
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+            ASSERT_NE (editor, nullptr);
+            editor->setVisible (true);
+            testing_support::pumpFor (50);
+        }
+
+        instance.reset();
+        testing_support::pumpFor (20);
+    }
+}

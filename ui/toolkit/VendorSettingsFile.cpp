@@ -1,0 +1,20 @@
+#include "VendorSettingsFile.h"
+
+namespace vornak::ui
+{
+juce::File getVendorSettingsFile (const juce::PropertiesFile::Options& options)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    const auto folder = juce::File::getSpecialLocation (options.commonToAllUsers ? juce::File::commonApplicationDataDirectory
+                                                                                 : juce::File::userApplicationDataDirectory)
+                            .getChildFile (options.folderName.isNotEmpty() ? options.folderName
+                                                                           : options.applicationName);
+
+    return options.filenameSuffix.startsWithChar ('.')
+               ? folder.getChildFile (options.applicationName).withFileExtension (options.filenameSuffix)
+               : folder.getChildFile (options.applicationName + "." + options.filenameSuffix);
+   #else
+    return options.getDefaultFile();
+   #endif
+}
+} // namespace vornak::ui
