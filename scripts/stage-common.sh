@@ -2,11 +2,8 @@
 # only what it runs, with clang and a sanitizer, and without the plug-in or the benchmarks.
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-export CCACHE_DIR="${CCACHE_DIR:-$TAMBRILO_CACHE/ccache}"
-export CCACHE_BASEDIR="$TAMBRILO_ROOT"
-export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
-stage_jobs="${TAMBRILO_STAGE_JOBS:-$(nproc)}"   # the override only for shared machines
-export CMAKE_BUILD_PARALLEL_LEVEL="$stage_jobs"
+use_build_cache
+stage_jobs="$CMAKE_BUILD_PARALLEL_LEVEL"
 
 # Every sanitizer stops at its first report and the run exits nonzero.
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1"

@@ -6,16 +6,21 @@
 
 namespace
 {
-struct Instances
+// Nothing the processor writes (its preset folders) may reach a real home folder.
+struct TemporaryHome
 {
-    Instances()
+    TemporaryHome()
     {
-        // Nothing the processor writes may reach a real home folder.
-        home.createDirectory();
-        setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
     }
 
-    juce::File home { juce::File::createTempFile ("tambrilo-fuzz-home") };
+    juce::File folder { juce::File::createTempFile ("tambrilo-fuzz-home") };
+};
+
+struct Instances
+{
+    TemporaryHome home;   // first: set before any processor exists
     juce::ScopedJuceInitialiser_GUI juce;
     GlimorTambriloAudioProcessor processor, witness;
 };

@@ -229,11 +229,10 @@ TEST_F (StateSlots, ModifiedFollowsTheResolutionTheUserSees)
         { ParamIds::ts9DriveKnob, 5.0f, 5.01f, true },
         { ParamIds::globalMix, 100.0f, 99.6f, false },
         { ParamIds::globalMix, 100.0f, 99.4f, true },
-        // 11 Hz and 19999 Hz: the lowest and highest "on" cutoffs the normalised parameter can reach.
-        { ParamIds::hpfHz, 0.0f, 11.0f, true },
+        { ParamIds::hpfHz, 0.0f, 10.0f, true },
         { ParamIds::hpfHz, 0.0f, 9.0f, false },
         { ParamIds::hpfHz, 120.0f, 120.4f, false },
-        { ParamIds::lpfHz, 20001.0f, 19999.0f, true },
+        { ParamIds::lpfHz, 20001.0f, 20000.0f, true },
         { ParamIds::inputGain, 0.0f, 0.004f, false },
         { ParamIds::inputGain, 0.0f, -0.01f, true },
         { ParamIds::limiterButton, 0.0f, 1.0f, true },
