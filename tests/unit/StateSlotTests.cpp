@@ -310,16 +310,18 @@ TEST_F (StateSlots, SuppressionDeadlineUsesASignedDifference)
 {
     const auto now = juce::Time::getMillisecondCounter();
 
-    // A deadline ahead suppresses; one behind, or 0, does not, also across the counter's wrap.
+    // A deadline ahead suppresses.
     p.slotChangeSuppressUntil = now + 100000;
     set (ParamIds::ts9BiteKnob, 4.0f);
     EXPECT_EQ (mask (0), 0u);
 
+    // One behind does not.
     p.slotChangeSuppressUntil = now - 100000;
     set (ParamIds::ts9BiteKnob, 5.0f);
-    EXPECT_NE (mask (0), 0u);
+    EXPECT_EQ (mask (0), 1u << bitOf (ParamIds::ts9BiteKnob));
 
-    p.slotChangeSuppressUntil = now + 0x80000000u;
+    // Nor one far behind that, as an unsigned number, lies above the counter (the counter wrapped).
+    p.slotChangeSuppressUntil = now - 0x70000000u;
     set (ParamIds::ts9BiteKnob, 0.0f);
     EXPECT_EQ (mask (0), 0u);
 }
