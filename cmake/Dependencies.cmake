@@ -9,14 +9,16 @@ endif()
 
 # The cached JUCE tree carries our patches, so its folder name holds their hash
 # (scripts/common.sh computes the same one).
+# The hash is of the raw bytes: patches of CRLF files keep their carriage returns, which
+# reading them as CMake strings would drop.
 file(GLOB _juce_patches "${CMAKE_SOURCE_DIR}/scripts/juce-patches/*.patch")
 list(SORT _juce_patches)
-set(_patch_text "")
-foreach(_patch IN LISTS _juce_patches)
-    file(READ "${_patch}" _content)
-    string(APPEND _patch_text "${_content}")
-endforeach()
-string(SHA1 _patch_hash "${_patch_text}")
+set(_patch_joined "${CMAKE_BINARY_DIR}/juce-patches.joined")
+file(WRITE "${_patch_joined}" "")
+if(_juce_patches)
+    execute_process(COMMAND "${CMAKE_COMMAND}" -E cat ${_juce_patches} OUTPUT_FILE "${_patch_joined}")
+endif()
+file(SHA1 "${_patch_joined}" _patch_hash)
 string(SUBSTRING "${_patch_hash}" 0 10 _patch_hash)
 set(TAMBRILO_JUCE_DIR "${_cache}/juce-8.0.6+ds-2-${_patch_hash}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_juce_patches})

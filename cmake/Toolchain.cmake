@@ -14,6 +14,14 @@ if(TAMBRILO_SANITIZERS)
     list(JOIN TAMBRILO_SANITIZERS "," _sanitizers)
     add_compile_options(-fsanitize=${_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=${_sanitizers})
+    if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        add_compile_options(-fsanitize-ignorelist=${CMAKE_SOURCE_DIR}/cmake/sanitizer-ignorelist.txt)
+    endif()
+endif()
+
+# Coverage for libFuzzer in every target; only the fuzzer itself links its main.
+if(TAMBRILO_BUILD_FUZZER)
+    add_compile_options(-fsanitize=fuzzer-no-link)
 endif()
 
 # The DSP tests for NaN and infinity; fast-math would remove those tests.

@@ -109,7 +109,7 @@ void GlimorTambriloAudioProcessor::getStateInformation (juce::MemoryBlock& destD
     root.createNewChildElement ("STATE_A")->addTextElement (blobA.toBase64Encoding());
     root.createNewChildElement ("STATE_B")->addTextElement (blobB.toBase64Encoding());
 
-    root.setAttribute ("pluginVersion", "1.5.4");
+    root.setAttribute ("pluginVersion", TAMBRILO_VERSION_STRING);
 
     copyXmlToBinary (root, destData);
 }

@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace TambriloState
@@ -407,6 +409,10 @@ bool isXmlSafeToParse (const juce::String& text)
         if (++depth > maxXmlNestingDepth)
             return false;
 
+        // A repeated attribute reads as its first occurrence in the element but as its last once
+        // turned into a tree and written again, so a checked value could silently change.
+        std::unordered_set<std::string_view> attributeNames;
+
         for (;;)
         {
             while (isSpaceByte (*p))
@@ -428,8 +434,13 @@ bool isXmlSafeToParse (const juce::String& text)
             if (! isNameByte (*p))
                 return false;
 
+            const auto* nameStart = p;
             while (isNameByte (*p))
                 ++p;
+
+            if (! attributeNames.insert (std::string_view (nameStart, (size_t) (p - nameStart))).second)
+                return false;
+
             while (isSpaceByte (*p))
                 ++p;
 

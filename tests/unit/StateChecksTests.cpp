@@ -328,6 +328,8 @@ TEST (OutsideXml, RefusesWhatTheParserCouldRecurseOn)
         { "gap after '<'", "< r/>", false },
         { "stray quote in a tag", "<r><a \"<b><b><b><b><b>\"/></r>", false },
         { "attribute without value", "<r a/>", false },
+        { "repeated attribute", "<r><PARAM id=\"lpfHz\" value=\"1\" id=\"inputGain\"/></r>", false },
+        { "same name in two elements", "<r id=\"1\"><a id=\"2\"/></r>", true },
         { "unquoted value", "<r a=1/>", false },
         { "unterminated value", "<r a=\"1/>", false },
         { "text and UTF-8 letters", raw ("<r a=\"\xc3\xa9\">\xe2\x82\xac</r>"), true },

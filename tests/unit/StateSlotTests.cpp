@@ -229,11 +229,10 @@ TEST_F (StateSlots, ModifiedFollowsTheResolutionTheUserSees)
         { ParamIds::ts9DriveKnob, 5.0f, 5.01f, true },
         { ParamIds::globalMix, 100.0f, 99.6f, false },
         { ParamIds::globalMix, 100.0f, 99.4f, true },
-        // 11 Hz and 19999 Hz: the lowest and highest "on" cutoffs the normalised parameter can reach.
-        { ParamIds::hpfHz, 0.0f, 11.0f, true },
+        { ParamIds::hpfHz, 0.0f, 10.0f, true },
         { ParamIds::hpfHz, 0.0f, 9.0f, false },
         { ParamIds::hpfHz, 120.0f, 120.4f, false },
-        { ParamIds::lpfHz, 20001.0f, 19999.0f, true },
+        { ParamIds::lpfHz, 20001.0f, 20000.0f, true },
         { ParamIds::inputGain, 0.0f, 0.004f, false },
         { ParamIds::inputGain, 0.0f, -0.01f, true },
         { ParamIds::limiterButton, 0.0f, 1.0f, true },
@@ -311,16 +310,18 @@ TEST_F (StateSlots, SuppressionDeadlineUsesASignedDifference)
 {
     const auto now = juce::Time::getMillisecondCounter();
 
-    // A deadline ahead suppresses; one behind, or 0, does not, also across the counter's wrap.
+    // A deadline ahead suppresses.
     p.slotChangeSuppressUntil = now + 100000;
     set (ParamIds::ts9BiteKnob, 4.0f);
     EXPECT_EQ (mask (0), 0u);
 
+    // One behind does not.
     p.slotChangeSuppressUntil = now - 100000;
     set (ParamIds::ts9BiteKnob, 5.0f);
-    EXPECT_NE (mask (0), 0u);
+    EXPECT_EQ (mask (0), 1u << bitOf (ParamIds::ts9BiteKnob));
 
-    p.slotChangeSuppressUntil = now + 0x80000000u;
+    // Nor one far behind that, as an unsigned number, lies above the counter (the counter wrapped).
+    p.slotChangeSuppressUntil = now - 0x70000000u;
     set (ParamIds::ts9BiteKnob, 0.0f);
     EXPECT_EQ (mask (0), 0u);
 }
