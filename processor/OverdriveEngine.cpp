@@ -2,6 +2,7 @@
 
 #include "ExactMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -68,6 +69,39 @@ void keepLargestFinite (float& peak, float value) noexcept
     const auto magnitude = std::abs (value);
     if (std::isfinite (magnitude) && magnitude > peak)
         peak = magnitude;
+}
+
+// True when every sample is finite: x - x is +0 for a finite x and NaN otherwise, and the bits of
+// all differences are OR-ed together.
+bool allFinite (const float* samples, int numSamples) noexcept
+{
+    int i = 0;
+
+   #if JUCE_USE_SSE_INTRINSICS
+    auto bits = _mm_setzero_ps();
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto v = _mm_loadu_ps (samples + i);
+        bits = _mm_or_ps (bits, _mm_sub_ps (v, v));
+    }
+
+    if (_mm_movemask_epi8 (_mm_cmpeq_epi32 (_mm_castps_si128 (bits), _mm_setzero_si128())) != 0xffff)
+        return false;
+   #endif
+
+    for (; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            return false;
+
+    return true;
+}
+
+void zeroNonFinite (float* samples, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        if (! std::isfinite (samples[i]))
+            samples[i] = 0.0f;
 }
 } // namespace
 
@@ -973,6 +1007,41 @@ void OverdriveEngine::process (const OverdriveParameters& values, float* left, f
         limiterOnRamp.skip (numSamples);
         limiterReleaseRamp.skip (numSamples);
     }
+
+    // Finite input near the float limit can overflow the filters, and a NaN in a recursive state
+    // never leaves by itself. Such a block's broken samples go silent and the chain starts afresh.
+    const auto gainsFinite = std::isfinite (compressorGainLinked + compressorGainLeft + compressorGainRight
+                                            + limiterGainLinked + limiterGainLeft + limiterGainRight);
+
+    if (! gainsFinite || ! allFinite (left, numSamples) || (stereo && ! allFinite (right, numSamples)))
+    {
+        zeroNonFinite (left, numSamples);
+        if (stereo)
+            zeroNonFinite (right, numSamples);
+
+        resetRunningState();
+    }
+}
+
+void OverdriveEngine::resetRunningState() noexcept
+{
+    for (auto& pair : filterPairs)
+        for (auto& filter : pair)
+            filter.reset();
+
+    for (auto* filter : { &preHighPass, &preLowPass, &postHighPass, &postLowPass })
+        filter->reset();
+
+    delayLine.reset();
+
+    std::memset (biquadState, 0, sizeof (biquadState));
+    std::memset (svfState, 0, sizeof (svfState));
+
+    for (auto& buffer : delayBuffer)
+        std::fill (buffer.begin(), buffer.end(), 0.0f);
+
+    compressorGainLinked = compressorGainLeft = compressorGainRight = 1.0f;
+    limiterGainLinked = limiterGainLeft = limiterGainRight = 1.0f;
 }
 
 #if JUCE_USE_SSE_INTRINSICS

@@ -124,6 +124,10 @@ public:
                                float dualMonoWeight, float onWeight) noexcept;
     void updateFilterCutoffs (float hpfHz, float lpfHz, bool force) noexcept;
 
+    // Puts every filter, delay and gain state back where prepare() leaves it; parameters and
+    // ramps stay. No allocation.
+    void resetRunningState() noexcept;
+
     // The ramps in one list, for whole-set checks.
     std::array<Ramp*, 18> allRamps() noexcept;
 

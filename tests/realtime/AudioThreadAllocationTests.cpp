@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <limits>
 #include <new>
 
 namespace
@@ -79,6 +80,12 @@ void runOneSecond (GlimorTambriloAudioProcessor& p, int channels)
     for (int block = 0; block < 48000 / blockSize; ++block)
     {
         fill();
+
+        // Now and then a sample near the float limit overflows the filters: the recovery must
+        // not allocate either.
+        if (block % 13 == 7)
+            buffer.setSample (0, 100, std::numeric_limits<float>::max());
+
         const auto which = block % 11;
         setParameter (p, ids[which], values[which][(block / 11) % 2]);
 

@@ -104,9 +104,8 @@ INSTANTIATE_TEST_SUITE_P (Layouts, OptimisedChain, ::testing::Values (
     [] (const auto& param) { return std::string (param.param.name); });
 
 // Hot settings with inputs from far below to far beyond full scale drive the clipper through every
-// finite branch of its tanh: tiny arguments, both expm1 ranges and saturation. (Inputs within a
-// few hundred times of the float limit overflow the filters and turn the chain into NaN, whose
-// sign the skipped identity filters do not reproduce; that range is left out.)
+// finite branch of its tanh: tiny arguments, both expm1 ranges and saturation. Inputs near the
+// float limit overflow the filters in every block: the chains must silence and restart alike.
 struct Extreme
 {
     const char* name;
@@ -162,7 +161,86 @@ INSTANTIATE_TEST_SUITE_P (Inputs, OptimisedChainAtExtremes, ::testing::Values (
     Extreme { "Quiet", 1.0e-4f, 0.0f },
     Extreme { "FullScale", 1.0f, 30.0f },
     Extreme { "FarBeyond", 1.0e6f, 30.0f },
-    Extreme { "Enormous", 1.0e30f, 30.0f }),
+    Extreme { "Enormous", 1.0e30f, 30.0f },
+    Extreme { "NearFloatLimit", 3.0e38f, 30.0f }),
+    [] (const auto& param) { return std::string (param.param.name); });
+
+// One block overflowing the filters, then normal audio: both chains must leave the same finite
+// samples and, once the ramps are still, continue exactly as freshly prepared chains do.
+struct Overflow
+{
+    const char* name;
+    int channels, badSamples;
+    bool rampsRunning;
+};
+
+void PrintTo (const Overflow& o, std::ostream* os)
+{
+    *os << o.name;
+}
+
+class OptimisedChainAfterOverflow : public ::testing::TestWithParam<Overflow> {};
+
+TEST_P (OptimisedChainAfterOverflow, BitIdenticalFiniteAndFresh)
+{
+    const auto o = GetParam();
+    constexpr int blockSize = 256;
+    OverdriveParameters values;
+    values.inputGain = 30.0f;
+    values.drive = 8.0f;
+    values.limiter = 1.0f;
+    values.channelMode = 1.0f;
+    values.hpf = 60.0f;
+    values.lpf = 8000.0f;
+    values.delayMs = 2.0f;
+    values.mix = 80.0f;
+
+    ChainPair hit (48000.0, blockSize, values), fresh (48000.0, blockSize, values);
+
+    for (int block = 0; block < 3; ++block)
+    {
+        auto lead = noise (o.channels, blockSize, 0.5f, block + 1);
+        ASSERT_TRUE (hit.run (values, lead, o.channels));
+    }
+
+    auto badValues = values;
+    if (o.rampsRunning)
+    {
+        badValues.drive = 3.0f;
+        badValues.tone = 9.0f;
+        badValues.lpf = 4000.0f;
+    }
+
+    // Garbage in the last badSamples of the block, finite all of it.
+    auto bad = noise (o.channels, blockSize, 0.5f, 9);
+    const auto garbage = noise (o.channels, o.badSamples, std::numeric_limits<float>::max(), 10);
+    for (int c = 0; c < o.channels; ++c)
+        bad.copyFrom (c, blockSize - o.badSamples, garbage, c, 0, o.badSamples);
+    bad.setSample (0, blockSize - o.badSamples, std::numeric_limits<float>::max());
+
+    ASSERT_TRUE (hit.run (badValues, bad, o.channels));
+    EXPECT_TRUE (allFinite (bad));
+
+    for (int block = 0; block < 30; ++block)
+    {
+        const auto music = noise (o.channels, blockSize, 0.5f, block + 20);
+        auto got = music, expected = music;
+        ASSERT_TRUE (hit.run (badValues, got, o.channels)) << "block " << block;
+        ASSERT_TRUE (allFinite (got)) << "block " << block;
+
+        if (! o.rampsRunning)
+        {
+            ASSERT_TRUE (fresh.run (badValues, expected, o.channels));
+            ASSERT_TRUE (bitIdentical (got, expected)) << "block " << block;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Blocks, OptimisedChainAfterOverflow, ::testing::Values (
+    Overflow { "WholeStereoBlock", 2, 256, false },
+    Overflow { "WholeMonoBlock", 1, 256, false },
+    Overflow { "TailOfTheBlock", 2, 40, false },
+    Overflow { "WhileRamping", 2, 256, true }),
     [] (const auto& param) { return std::string (param.param.name); });
 
 } // namespace

@@ -15,15 +15,6 @@ bool allZero (const juce::AudioBuffer<float>& b)
     return true;
 }
 
-bool allFinite (const juce::AudioBuffer<float>& b)
-{
-    for (int c = 0; c < b.getNumChannels(); ++c)
-        for (int i = 0; i < b.getNumSamples(); ++i)
-            if (! std::isfinite (b.getSample (c, i)))
-                return false;
-    return true;
-}
-
 // A prepared processor with a few knobs set before preparing (so no ramp runs at the start).
 struct Rig
 {
@@ -127,6 +118,72 @@ TEST (SignalChain, NonFiniteInputBecomesZeroAndOutputStaysFinite)
         }
     }
 }
+
+// A block of finite samples near the float limit (say from a crashed plug-in upstream) overflows
+// the filters before the clipper. What leaves must stay finite, and from the next block on the
+// processor must sound exactly like one just prepared.
+struct OverflowCase
+{
+    const char* name;
+    float amplitude;
+    bool mono;
+    int badBlockLength;
+    Rig::Settings settings;
+};
+
+void PrintTo (const OverflowCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class OverflowRecovery : public ::testing::TestWithParam<OverflowCase> {};
+
+TEST_P (OverflowRecovery, BadBlockLeavesFiniteAndTheNextSoundsFresh)
+{
+    const auto& c = GetParam();
+    constexpr int blockSize = 256;
+    const auto channels = c.mono ? 1 : 2;
+    Rig hit (48000.0, blockSize, c.settings, c.mono);
+    Rig fresh (48000.0, blockSize, c.settings, c.mono);
+
+    // Leading normal audio first, so the bad block meets a running chain.
+    const auto lead = hit.run (noise (channels, 3 * blockSize, 0.5f, 3));
+    ASSERT_TRUE (allFinite (lead));
+
+    auto bad = noise (channels, c.badBlockLength, c.amplitude, 5);
+    bad.setSample (0, 0, c.amplitude);
+    bad.setSample (channels - 1, 1, -c.amplitude);
+    juce::MidiBuffer midi;
+    hit.p.processBlock (bad, midi); // longer than prepared: the processor takes it in pieces
+    EXPECT_TRUE (allFinite (bad));
+
+    const auto music = noise (channels, 6 * blockSize, 0.5f, 8);
+    const auto expected = fresh.run (music);
+    const auto got = hit.run (music);
+    EXPECT_TRUE (allFinite (got));
+    EXPECT_TRUE (bitIdentical (got, expected));
+    EXPECT_TRUE (std::isfinite (hit.p.outputMeterEnvelope.load()));
+}
+
+const std::vector<std::pair<const char*, float>> everythingOn {
+    { ParamIds::inputGain, 30.0f }, { ParamIds::ts9DriveKnob, 10.0f }, { ParamIds::ts9BiteKnob, 10.0f },
+    { ParamIds::limiterButton, 2.0f }, { ParamIds::channelMode, 1.0f }, { ParamIds::hpfHz, 120.0f },
+    { ParamIds::lpfHz, 6000.0f }, { ParamIds::msDelayForPhase, 3.5f }, { ParamIds::globalMix, 60.0f },
+    { ParamIds::wetPolarity, 1.0f }
+};
+
+INSTANTIATE_TEST_SUITE_P (NearTheFloatLimit, OverflowRecovery, ::testing::Values (
+    OverflowCase { "FloatMaxAt30dB", std::numeric_limits<float>::max(), false, 256,
+                   { { ParamIds::inputGain, 30.0f }, { ParamIds::ts9DriveKnob, 5.0f } } },
+    OverflowCase { "FloatMaxAt0dB", std::numeric_limits<float>::max(), false, 256, {} },
+    OverflowCase { "EverythingOn", 3.4e38f, false, 256, everythingOn },
+    OverflowCase { "FiltersAfterTheClipper", 3.4e38f, false, 256,
+                   { { ParamIds::inputGain, 30.0f }, { ParamIds::filterButton, 1.0f }, { ParamIds::hpfHz, 80.0f },
+                     { ParamIds::lpfHz, 9000.0f } } },
+    OverflowCase { "Mono", 3.4e38f, true, 256, { { ParamIds::inputGain, 30.0f }, { ParamIds::limiterButton, 1.0f } } },
+    OverflowCase { "HostBlockInPieces", 1.0e37f, false, 700, { { ParamIds::inputGain, 30.0f } } },
+    OverflowCase { "ShortBlock", 3.4e38f, false, 5, { { ParamIds::inputGain, 30.0f } } }),
+    [] (const auto& param) { return std::string (param.param.name); });
 
 TEST (SignalChain, StateLoadPassesAudioThroughAndStillMeters)
 {
