@@ -22,5 +22,7 @@ use_build_cache() {
     export CMAKE_BUILD_PARALLEL_LEVEL="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
     export CCACHE_DIR="${CCACHE_DIR:-$TAMBRILO_CACHE/ccache}"
     export CCACHE_BASEDIR="$TAMBRILO_ROOT"
+    # JUCE builds its juceaide tool with -g; without this the checkout's folder is hashed too.
+    export CCACHE_NOHASHDIR=1
     export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-8G}"
 }
