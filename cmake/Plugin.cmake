@@ -6,7 +6,7 @@ juce_add_plugin(TAMBRILO
     PRODUCT_NAME "TAMBRILO"
     VERSION "${PROJECT_VERSION}"
     COMPANY_NAME "Vornak"
-    COMPANY_WEBSITE "https://vornak.example"
+    COMPANY_WEBSITE "${TAMBRILO_WEBSITE_URL}"
     COMPANY_EMAIL "support@vornak.example"
     BUNDLE_ID "com.vornak.tambrilo"
     PLUGIN_MANUFACTURER_CODE VRNK

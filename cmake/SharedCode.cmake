@@ -1,6 +1,11 @@
 # Every source of the plug-in, as an interface library that the plug-in target
 # compiles. Tests, benchmarks and tools link TambriloCore instead: the same
 # sources compiled once into a static library with test-friendly settings.
+# The maker's pages that the editor's MANUAL and WEBSITE buttons open (https only). Set here
+# and nowhere else; the plug-in's company website is the same address.
+set(TAMBRILO_WEBSITE_URL "https://vornak.example.com/tambrilo" CACHE STRING "Product page")
+set(TAMBRILO_MANUAL_URL "https://vornak.example.com/tambrilo/manual" CACHE STRING "Online manual")
+
 file(GLOB_RECURSE TAMBRILO_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_SOURCE_DIR}/processor/*.cpp"
     "${CMAKE_SOURCE_DIR}/ui/*.cpp")
@@ -13,7 +18,9 @@ target_compile_definitions(tambrilo_shared INTERFACE
     JUCE_USE_CURL=0
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_STRICT_REFCOUNTEDPOINTER=1
-    TAMBRILO_VERSION_STRING="${PROJECT_VERSION}")
+    TAMBRILO_VERSION_STRING="${PROJECT_VERSION}"
+    TAMBRILO_WEBSITE_URL="${TAMBRILO_WEBSITE_URL}"
+    TAMBRILO_MANUAL_URL="${TAMBRILO_MANUAL_URL}")
 target_link_libraries(tambrilo_shared INTERFACE
     TambriloBinaryData
     juce::juce_audio_processors

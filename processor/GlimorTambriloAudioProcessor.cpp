@@ -1,5 +1,7 @@
 #include "GlimorTambriloAudioProcessor.h"
 
+#include "ui/editor/GlimorTambriloAudioProcessorEditor.h"
+
 namespace
 {
 double nowSeconds() { return juce::Time::getMillisecondCounterHiRes() * 0.001; }
@@ -69,7 +71,7 @@ void GlimorTambriloAudioProcessor::onPresetLoaded (const juce::String& name)
 //==============================================================================
 juce::AudioProcessorEditor* GlimorTambriloAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new GlimorTambriloAudioProcessorEditor (*this);
 }
 
 bool GlimorTambriloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

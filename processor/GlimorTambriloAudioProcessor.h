@@ -5,7 +5,6 @@
 #include "ParameterIds.h"
 #include "ParameterLayout.h"
 #include "PresetManager.h"
-#include "ui/toolkit/YabGlobalLNF.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -61,9 +60,6 @@ public:
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     //==============================================================================
-    // First member: every text the plug-in draws maps to the embedded faces from the start.
-    YabGlobalLNF::ScopedDefault uiTypefaceMapping;
-
     juce::AudioProcessorValueTreeState parameters;
     vornak::rt::MessageThreadPoller poller;
 

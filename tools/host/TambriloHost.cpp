@@ -1,6 +1,9 @@
 // tambrilo_host: loads a VST3 bundle through the framework's VST3 hosting the way a DAW does,
 // prints what a host sees of it, and renders a generated test signal through it at its
 // default settings into a 24-bit WAV file. A demonstration and check tool, not part of the plug-in.
+#include "BareXServer.h"
+#include "WindowGrab.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -16,12 +19,13 @@ constexpr int blockSize = 512;
 constexpr int numChannels = 2;
 constexpr double maxSeconds = 600.0;
 
-const char* const usage = "usage: tambrilo_host <path/to/TAMBRILO.vst3> [--wav out.wav] [--seconds N]";
+const char* const usage = "usage: tambrilo_host <path/to/TAMBRILO.vst3> [--wav out.wav] [--seconds N] [--editor-png out.png]";
 
 struct Options
 {
     juce::File bundle;
     juce::File wav; // none: render and measure only
+    juce::File editorPng; // none: the editor is not opened
     double seconds = 2.0;
 };
 
@@ -44,6 +48,10 @@ juce::Result parseArguments (const juce::StringArray& args, Options& options)
         if (arg == "--wav" && hasValue)
         {
             options.wav = fileFromArgument (args[++i]);
+        }
+        else if (arg == "--editor-png" && hasValue)
+        {
+            options.editorPng = fileFromArgument (args[++i]);
         }
         else if (arg == "--seconds" && hasValue)
         {
@@ -295,6 +303,72 @@ juce::Result writeWav (const juce::File& file, const juce::AudioBuffer<float>& b
     return juce::Result::ok();
 }
 
+juce::Result writePng (const juce::File& file, const juce::Image& image)
+{
+    if (! file.getParentDirectory().createDirectory())
+        return juce::Result::fail ("cannot create the folder " + file.getParentDirectory().getFullPathName());
+
+    juce::TemporaryFile temp (file);
+    {
+        juce::FileOutputStream out (temp.getFile());
+        juce::PNGImageFormat png;
+        if (! out.openedOk() || ! png.writeImageToStream (image, out))
+            return juce::Result::fail ("cannot write " + temp.getFile().getFullPathName());
+    }
+
+    if (! temp.overwriteTargetFileWithTemporary())
+        return juce::Result::fail ("cannot move the PNG file into place at " + file.getFullPathName());
+    return juce::Result::ok();
+}
+
+// Opens the plug-in's editor in a window of its own, as a DAW does, plays the test signal
+// through the instance for a while so the meters move, and writes what the window shows.
+juce::Result showEditor (juce::AudioPluginInstance& instance, const juce::AudioBuffer<float>& input,
+                         const juce::File& png, juce::Rectangle<int>& editorBounds)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+    if (editor == nullptr)
+        return juce::Result::fail ("the plug-in opened no editor");
+
+    juce::DocumentWindow window ("TAMBRILO", juce::Colours::black, 0);
+    window.setUsingNativeTitleBar (true);
+    window.setContentNonOwned (editor.get(), true);
+    window.setTopLeftPosition (40, 40);
+    window.setVisible (true);
+    editorBounds = editor->getBounds();
+
+    instance.setNonRealtime (false);
+    instance.prepareToPlay (sampleRate, blockSize);
+
+    // About 1.5 s of the signal at its own pace, the message loop running between blocks.
+    juce::AudioBuffer<float> block (numChannels, blockSize);
+    juce::MidiBuffer midi;
+    const auto blockMs = 1000.0 * blockSize / sampleRate;
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    for (int position = 0, n = 0; n < 140; ++n, position = (position + blockSize) % (input.getNumSamples() - blockSize))
+    {
+        for (int c = 0; c < numChannels; ++c)
+            block.copyFrom (c, 0, input, c, position, blockSize);
+        instance.processBlock (block, midi);
+
+        const auto due = start + (n + 1) * blockMs;
+        while (juce::Time::getMillisecondCounterHiRes() < due)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
+    }
+
+    auto* peer = window.getPeer();
+    const auto image = peer != nullptr ? host::grabWindow (*peer, peer->getComponent().getLocalArea (editor.get(), editor->getLocalBounds()))
+                                       : juce::Image();
+
+    instance.releaseResources();
+    window.clearContentComponent();
+    editor.reset();
+
+    if (! image.isValid())
+        return juce::Result::fail ("could not read the editor's window back from the display");
+    return writePng (png, image);
+}
+
 int fail (const juce::String& message)
 {
     std::cerr << "tambrilo_host: " << message << std::endl;
@@ -334,6 +408,16 @@ int run (const Options& options)
     print ("  out: " + levels (output));
     if (output.getMagnitude (0, output.getNumSamples()) > 1.0f)
         print ("  (the output goes above 0 dBFS; the WAV file clips it there)");
+
+    if (options.editorPng != juce::File())
+    {
+        juce::Rectangle<int> editorBounds;
+        if (const auto result = showEditor (*instance, input, options.editorPng, editorBounds); result.failed())
+            return fail (result.getErrorMessage());
+        print ("Editor:     " + juce::String (editorBounds.getWidth()) + " x " + juce::String (editorBounds.getHeight())
+               + ", shown with the test signal playing; wrote " + options.editorPng.getFullPathName());
+    }
+
     instance.reset();
 
     if (options.wav != juce::File())
@@ -354,7 +438,11 @@ int main (int argc, char** argv)
     if (const auto result = parseArguments (juce::StringArray (argv + 1, argc - 1), options); result.failed())
         return fail (result.getErrorMessage());
 
-    // Plug-in loading and the plug-in's own timers need a message loop, not a display.
+    // Plug-in loading and the plug-in's own timers need a message loop, not a display; the
+    // editor needs a display, and a bare X server (xvfb-run) lacks the window manager's atoms.
+    if (options.editorPng != juce::File())
+        testing_support::internWindowManagerAtoms();
+
     juce::ScopedJuceInitialiser_GUI juce;
     return run (options);
 }

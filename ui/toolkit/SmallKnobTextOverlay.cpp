@@ -136,3 +136,10 @@ void SmallKnobTextOverlay::paint (juce::Graphics& g)
         g.drawText (valueText.isNotEmpty() ? valueText : formatText(), area, juce::Justification::centred, false);
     }
 }
+
+void SmallKnobTextOverlay::resetToCaption()
+{
+    state = idle;
+    valueAlpha = 0.0f;
+    repaint();
+}

@@ -36,6 +36,8 @@ public:
     void updateText();
     void endDrag (juce::uint32 nowMs);
     void tick (juce::uint32 nowMs);
+    // Back to the caption at once, as when idle (a closing editor leaves nothing half-faded).
+    void resetToCaption();
 
     juce::String formatText() const;
 

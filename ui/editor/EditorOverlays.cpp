@@ -1,0 +1,148 @@
+#include "GlimorTambriloAudioProcessorEditor.h"
+
+// The stack of in-window dialogs over the editor, and how work reaches the editor on the
+// message thread: every entry that may be called elsewhere re-posts itself holding weak
+// references only, so an editor closed meanwhile is simply skipped.
+
+namespace
+{
+bool isMessageThread()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    return mm != nullptr && mm->isThisTheMessageThread();
+}
+
+GlimorTambriloAudioProcessorEditor* asEditor (const juce::WeakReference<juce::Component>& reference)
+{
+    return dynamic_cast<GlimorTambriloAudioProcessorEditor*> (reference.get());
+}
+} // namespace
+
+void GlimorTambriloAudioProcessorEditor::updateModalState()
+{
+    modalCount = (int) modalOverlays.size();
+
+    if (modalCount > 0)
+    {
+        topModal = modalOverlays.back().get();
+        bypassOverlay.setVisible (false);
+    }
+    else
+    {
+        topModal = nullptr;
+        if (! shuttingDown)
+            refreshBypassVisuals();
+    }
+
+    if (topModal != nullptr)
+    {
+        topModal->setBounds (getLocalBounds());
+        bringTopModalToFront();
+        if (! topModal->hasKeyboardFocus (true))
+            topModal->grabKeyboardFocus();
+    }
+}
+
+void GlimorTambriloAudioProcessorEditor::pushModalOverlay (std::unique_ptr<juce::Component> overlay)
+{
+    if (overlay == nullptr || ! isMessageThread() || shuttingDown)
+        return; // not taken: deleted on return
+
+    addAndMakeVisible (*overlay);
+    overlay->setBounds (getLocalBounds());
+    overlay->toFront (true);
+    overlay->grabKeyboardFocus();
+    modalOverlays.push_back (std::move (overlay));
+    updateModalState();
+}
+
+void GlimorTambriloAudioProcessorEditor::dismissModalOverlay (juce::Component* overlay)
+{
+    dismissModalOverlay (this, overlay);
+}
+
+void GlimorTambriloAudioProcessorEditor::dismissModalOverlay (juce::Component* editor, juce::Component* overlay)
+{
+    if (overlay == nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
+    juce::WeakReference<juce::Component> weakEditor (editor), weakOverlay (overlay);
+
+    if (! isMessageThread())
+    {
+        juce::MessageManager::callAsync ([weakEditor, weakOverlay]
+        {
+            if (weakEditor != nullptr && weakOverlay != nullptr)
+                dismissModalOverlay (weakEditor.get(), weakOverlay.get());
+        });
+        return;
+    }
+
+    if (auto* self = asEditor (weakEditor))
+        self->removeModalOverlay (overlay);
+}
+
+void GlimorTambriloAudioProcessorEditor::removeModalOverlay (juce::Component* overlay)
+{
+    if (overlay == nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
+    if (! isMessageThread())
+    {
+        juce::WeakReference<juce::Component> weakEditor (this), weakOverlay (overlay);
+        juce::MessageManager::callAsync ([weakEditor, weakOverlay]
+        {
+            if (weakEditor != nullptr && weakOverlay != nullptr)
+                dismissModalOverlay (weakEditor.get(), weakOverlay.get());
+        });
+        return;
+    }
+
+    const auto found = std::find_if (modalOverlays.begin(), modalOverlays.end(),
+                                     [overlay] (const auto& o) { return o.get() == overlay; });
+    if (found == modalOverlays.end())
+        return;
+
+    overlay->setLookAndFeel (nullptr);
+    removeChildComponent (overlay);
+    modalOverlays.erase (found);
+    updateModalState();
+}
+
+//==============================================================================
+void GlimorTambriloAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (shuttingDown || source != &processorRef || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
+        return;
+
+    changePending = true;
+    triggerAsyncUpdate();
+}
+
+void GlimorTambriloAudioProcessorEditor::handleAsyncUpdate()
+{
+    // Kept pending while hidden; showing the editor asks again.
+    if (shuttingDown || ! isShowing())
+        return;
+
+    if (! changePending.exchange (false))
+        return;
+
+    juce::String names[2];
+    processorRef.getSlotPresetNames (names[0], names[1]);
+
+    for (int slot = 0; slot < 2; ++slot)
+    {
+        if (names[slot].isNotEmpty())
+            slotPresetNames[slot] = names[slot];
+
+        slotDirty[slot] = processorRef.slotDirty[slot].load();
+    }
+
+    activeSlot = processorRef.getActiveSlot();
+    slotAButton.setSelected (activeSlot == 0);
+    slotBButton.setSelected (activeSlot == 1);
+
+    refreshPresetDisplay();
+    repaint();
+}

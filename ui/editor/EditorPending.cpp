@@ -1,0 +1,4 @@
+#include "GlimorTambriloAudioProcessorEditor.h"
+
+void GlimorTambriloAudioProcessorEditor::openPresetBrowser() {}
+void GlimorTambriloAudioProcessorEditor::loadPreset (const juce::String&) {}

@@ -1,0 +1,224 @@
+#include "GlimorTambriloAudioProcessorEditor.h"
+
+// The editor's list of the presets on disk, the preset browser under the header, stepping
+// with "<" and ">", and the text of the preset-name button.
+
+namespace
+{
+const juce::String defaultPresetName { "Factory/Default" };
+constexpr juce::uint32 browserReopenBlockMs = 220;
+
+PresetEntry defaultEntry()
+{
+    return { defaultPresetName, "Default", true };
+}
+} // namespace
+
+void GlimorTambriloAudioProcessorEditor::rescanPresets()
+{
+    if (presetManager == nullptr)
+        return;
+
+    presetEntries.clear();
+
+    for (const auto& listed : presetManager->listPresets())
+    {
+        const auto name = listed.trim();
+        if (name.isNotEmpty())
+            presetEntries.push_back (makePresetEntry (name));
+    }
+
+    std::sort (presetEntries.begin(), presetEntries.end(),
+               [] (const PresetEntry& a, const PresetEntry& b) { return naturalLess (a.name, b.name); });
+
+    const auto hasDefault = std::any_of (presetEntries.begin(), presetEntries.end(), [] (const PresetEntry& e)
+    {
+        return e.name.equalsIgnoreCase (defaultPresetName);
+    });
+
+    if (! hasDefault)
+        presetEntries.push_back (defaultEntry());
+
+    presetListLoaded = true;
+}
+
+PresetGroups GlimorTambriloAudioProcessorEditor::groupPresetEntries() const
+{
+    PresetGroups groups;
+
+    for (const auto& entry : presetEntries)
+    {
+        juce::String folder, leaf;
+        if (splitPresetName (entry.name, folder, leaf))
+            groups.folders[folder].push_back ({ entry.name, leaf, entry.isFactory });
+        else
+            groups.ungrouped.push_back (entry);
+    }
+
+    for (auto it = groups.folders.begin(); it != groups.folders.end();)
+        it = it->second.empty() ? groups.folders.erase (it) : std::next (it);
+
+    for (auto& [folder, entries] : groups.folders)
+    {
+        const auto factoryDefaultFirst = folder.equalsIgnoreCase ("Factory");
+        std::sort (entries.begin(), entries.end(), [factoryDefaultFirst] (const PresetEntry& a, const PresetEntry& b)
+        {
+            return comparePresetEntries (factoryDefaultFirst, a, b);
+        });
+    }
+
+    std::sort (groups.ungrouped.begin(), groups.ungrouped.end(),
+               [] (const PresetEntry& a, const PresetEntry& b) { return naturalLess (a.name, b.name); });
+
+    if (groups.folders.empty() && groups.ungrouped.empty())
+        groups.ungrouped.push_back (defaultEntry());
+
+    return groups;
+}
+
+juce::String GlimorTambriloAudioProcessorEditor::pickDefaultPresetName()
+{
+    if (! presetListLoaded)
+        rescanPresets();
+
+    if (presetManager == nullptr)
+        return defaultPresetName;
+
+    for (const auto* candidate : { "Factory/Default", "Default" })
+        if (presetManager->resolvePresetFile (candidate).existsAsFile())
+            return candidate;
+
+    for (const auto& entry : presetEntries)
+        if (presetManager->resolvePresetFile (entry.name).existsAsFile())
+            return entry.name;
+
+    return defaultPresetName;
+}
+
+void GlimorTambriloAudioProcessorEditor::stepPreset (int direction)
+{
+    if (! presetListLoaded)
+        rescanPresets();
+
+    if (presetManager == nullptr || presetEntries.empty())
+        return;
+
+    auto current = slotPresetNames[activeSlot].trim();
+    if (current.isEmpty())
+        current = presetEntries.front().name;
+
+    const auto found = std::find_if (presetEntries.begin(), presetEntries.end(), [&current] (const PresetEntry& e)
+    {
+        return e.name.equalsIgnoreCase (current);
+    });
+
+    const auto n = (int) presetEntries.size();
+    const auto index = found != presetEntries.end() ? (int) std::distance (presetEntries.begin(), found) : 0;
+    const auto target = ((index + n + direction) % n + n) % n;
+
+    loadPreset (presetEntries[(size_t) target].name);
+}
+
+void GlimorTambriloAudioProcessorEditor::storeSlotPresetName (int slot)
+{
+    if (slot != 0 && slot != 1)
+        return;
+
+    juce::String names[2];
+    processorRef.getSlotPresetNames (names[0], names[1]);
+
+    if (const auto name = names[slot].trim(); name.isNotEmpty())
+        slotPresetNames[slot] = name;
+    else if (const auto live = processorRef.parameters.state.getProperty ("presetName").toString().trim();
+             live.isNotEmpty())
+        slotPresetNames[slot] = live;
+}
+
+void GlimorTambriloAudioProcessorEditor::refreshPresetDisplay()
+{
+    const auto slot = juce::jlimit (0, 1, activeSlot);
+    auto name = slotPresetNames[slot].trim();
+    if (name.isEmpty())
+        name = defaultPresetName;
+
+    juce::String folder, leaf;
+    auto shown = splitPresetName (name, folder, leaf) ? leaf : name;
+
+    if (slotDirty[slot])
+        shown << " *";
+
+    presetNameButton.setButtonText (" " + shown + " ");
+}
+
+//==============================================================================
+void GlimorTambriloAudioProcessorEditor::togglePresetBrowser()
+{
+    if (shuttingDown)
+        return;
+
+    if (presetBrowser != nullptr)
+    {
+        closePresetBrowser();
+        blockPresetBrowserReopen();
+    }
+    else if (! isPresetBrowserReopenBlocked())
+    {
+        openPresetBrowser();
+    }
+}
+
+bool GlimorTambriloAudioProcessorEditor::isPresetBrowserReopenBlocked() const
+{
+    // Signed difference: the counter may wrap between the close and the next open. 0 is "never
+    // blocked", whatever the counter reads.
+    return presetBrowserReopenMs != 0 && (juce::int32) (presetBrowserReopenMs - now()) > 0;
+}
+
+void GlimorTambriloAudioProcessorEditor::blockPresetBrowserReopen()
+{
+    presetBrowserReopenMs = now() + browserReopenBlockMs;
+}
+
+void GlimorTambriloAudioProcessorEditor::closePresetBrowser()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr)
+        return;
+
+    if (! mm->isThisTheMessageThread())
+    {
+        if (! shuttingDown)
+        {
+            juce::WeakReference<juce::Component> weak (this);
+            juce::MessageManager::callAsync ([weak]
+            {
+                if (auto* editor = dynamic_cast<GlimorTambriloAudioProcessorEditor*> (weak.get()))
+                    editor->closePresetBrowser();
+            });
+        }
+        return;
+    }
+
+    if (auto* box = presetBrowser.getComponent())
+    {
+        juce::Desktop::getInstance().getAnimator().cancelAnimation (box, true);
+        box->removeComponentListener (this);
+        box->setLookAndFeel (nullptr);
+        box->dismiss();
+    }
+
+    presetBrowser = nullptr;
+
+    for (auto* button : { &prevPresetButton, &presetNameButton, &nextPresetButton })
+        button->getProperties().set ("menuHoverLock", false);
+
+    if (shuttingDown)
+    {
+        for (auto* button : { &prevPresetButton, &presetNameButton, &nextPresetButton })
+            button->resetHover();
+    }
+    else
+    {
+        settleHeaderHover();
+    }
+}
