@@ -1,6 +1,7 @@
 // Lays out every widget of the interface toolkit in a few states on one dark canvas and
 // writes it as widget-gallery.png into the test output folder, for a person to look at.
 #include "processor/GlimorTambriloAudioProcessor.h"
+#include "ui/toolkit/YabGlobalLNF.h"
 #include "ui/toolkit/BarButton.h"
 #include "ui/toolkit/CardPainter.h"
 #include "ui/toolkit/EphemeralOverlay.h"
@@ -778,6 +779,7 @@ private:
 
 TEST (WidgetGallery, WritesEveryWidgetOnOneCanvas)
 {
+    const YabGlobalLNF::ScopedDefault embeddedFaces;
     GlimorTambriloAudioProcessor processor;
     WidgetGallery gallery (processor);
     gallery.addToDesktop (0);

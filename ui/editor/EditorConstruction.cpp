@@ -319,9 +319,12 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     }
     syncSlotFromProcessor (0);
     syncSlotFromProcessor (1);
-    if (! slotHasBaseline[activeSlot])
+    // A new instance has no baseline yet (its Default is not loaded as a preset), and without one
+    // the active slot never shows as modified: the processor takes it now.
+    if (! slotHasBaseline[activeSlot] || ! processorRef.slotHasBaseline[activeSlot].load())
     {
         storeSlotPresetName (activeSlot);
+        slotHasBaseline[activeSlot] = false;
         ensureSlotBaseline (activeSlot);
     }
     refreshPresetDisplay();

@@ -1,4 +1,5 @@
 #include "GlimorTambriloAudioProcessorEditor.h"
 
-void GlimorTambriloAudioProcessorEditor::openPresetBrowser() {}
 void GlimorTambriloAudioProcessorEditor::loadPreset (const juce::String&) {}
+void GlimorTambriloAudioProcessorEditor::deleteCurrentPreset() {}
+void GlimorTambriloAudioProcessorEditor::showSavePresetDialog() {}

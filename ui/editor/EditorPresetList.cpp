@@ -7,6 +7,7 @@ namespace
 {
 const juce::String defaultPresetName { "Factory/Default" };
 constexpr juce::uint32 browserReopenBlockMs = 220;
+constexpr int browserWidth = 406;
 
 PresetEntry defaultEntry()
 {
@@ -179,6 +180,97 @@ void GlimorTambriloAudioProcessorEditor::blockPresetBrowserReopen()
     presetBrowserReopenMs = now() + browserReopenBlockMs;
 }
 
+void GlimorTambriloAudioProcessorEditor::openPresetBrowser()
+{
+    if (shuttingDown)
+        return;
+
+    closeStateMenu();
+
+    if (! presetListLoaded)
+        rescanPresets();
+
+    const auto currentName = slotPresetNames[juce::jlimit (0, 1, activeSlot)];
+    auto rows = buildPresetRows (groupPresetEntries(), currentName);
+    const auto canDelete = ! isFactoryPreset (currentName);
+
+    juce::Component::SafePointer<GlimorTambriloAudioProcessorEditor> safe (this);
+    auto content = std::make_unique<YabDialog::PresetCalloutContent> (
+        std::move (rows),
+        [safe] (const juce::String& name)
+        {
+            if (safe != nullptr)
+                safe->loadPreset (name);
+        },
+        [safe]
+        {
+            if (safe != nullptr)
+                safe->showSavePresetDialog();
+        },
+        [safe]
+        {
+            if (safe != nullptr)
+                safe->deleteCurrentPreset();
+        },
+        canDelete, &folderExpanded,
+        [safe]
+        {
+            if (safe != nullptr)
+                safe->closePresetBrowser();
+        });
+
+    // The content has sized itself to its rows: 28 each up to 14, plus 8.
+    const auto height = content->getHeight();
+
+    for (auto* button : { &prevPresetButton, &presetNameButton, &nextPresetButton })
+    {
+        button->getProperties().set ("menuHoverLock", true);
+        button->animateHoverTo (1.0f);
+    }
+
+    const auto x = prevPresetButton.getX() - 80;
+    const auto bottom = presetNameButton.getBottom();
+    content->setSize (browserWidth, height);
+
+    juce::Component::SafePointer<YabDialog::PresetCalloutContent> safeContent (content.get());
+    auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), { x, bottom, browserWidth, 1 }, this);
+
+    if (&box.getLookAndFeel() != calloutLookAndFeel.get())
+        box.setLookAndFeel (calloutLookAndFeel.get());
+    box.setArrowSize (0.0f);
+    box.addComponentListener (this);
+
+    const juce::Point<int> topLeft { x, bottom + 6 };
+    box.setBounds (juce::Rectangle<int> (browserWidth, height).withPosition (topLeft));
+    if (safeContent != nullptr)
+        safeContent->setBoxPosition (box.getPosition());
+
+    // The box places itself once more when it is shown; put it back under the header.
+    for (auto delay : { 1, 16 })
+    {
+        juce::Timer::callAfterDelay (delay, [safe, safeBox = juce::Component::SafePointer<juce::CallOutBox> (&box),
+                                             safeContent, topLeft]
+        {
+            if (safe == nullptr || safeBox == nullptr)
+                return;
+
+            const auto position = safeBox->getParentComponent() != nullptr
+                                      ? safeBox->getParentComponent()->getLocalPoint (safe, topLeft)
+                                      : safe->localPointToGlobal (topLeft);
+            safeBox->setTopLeftPosition (position);
+
+            if (safeContent != nullptr)
+                safeContent->setBoxPosition (position);
+        });
+    }
+
+    box.setAlpha (0.0f);
+    juce::Desktop::getInstance().getAnimator().fadeIn (&box, 250);
+
+    presetBrowser = &box;
+    bringOverlaysToFront();
+}
+
 void GlimorTambriloAudioProcessorEditor::closePresetBrowser()
 {
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
@@ -201,6 +293,10 @@ void GlimorTambriloAudioProcessorEditor::closePresetBrowser()
 
     if (auto* box = presetBrowser.getComponent())
     {
+        // The box goes some time later; from now on its content holds nothing of the editor.
+        if (auto* content = dynamic_cast<YabDialog::PresetCalloutContent*> (box->getChildComponent (0)))
+            content->releaseOwner();
+
         juce::Desktop::getInstance().getAnimator().cancelAnimation (box, true);
         box->removeComponentListener (this);
         box->setLookAndFeel (nullptr);

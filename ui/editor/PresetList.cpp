@@ -66,3 +66,69 @@ PresetEntry makePresetEntry (const juce::String& name)
     entry.isFactory = isFactoryPreset (name);
     return entry;
 }
+
+std::vector<PresetListRow> buildPresetRows (const PresetGroups& groups, const juce::String& currentName)
+{
+    juce::StringArray folderNames;
+    for (const auto& [folder, entries] : groups.folders)
+        folderNames.add (folder);
+
+    std::sort (folderNames.begin(), folderNames.end(), [] (const juce::String& a, const juce::String& b)
+    {
+        return a.toLowerCase().compareNatural (b.toLowerCase()) < 0;
+    });
+
+    for (int i = 0; i < folderNames.size(); ++i)
+    {
+        if (folderNames[i].equalsIgnoreCase ("Factory"))
+        {
+            folderNames.move (i, 0);
+            break;
+        }
+    }
+
+    auto rootEntries = groups.ungrouped;
+    if (const auto factory = groups.folders.find ("Factory"); factory != groups.folders.end())
+    {
+        juce::StringArray factoryLeaves;
+        for (const auto& entry : factory->second)
+            factoryLeaves.addIfNotAlreadyThere (presetLeafForShadowing (entry.name), true);
+
+        rootEntries.erase (dropEntriesShadowedByFactory (rootEntries.begin(), rootEntries.end(), factoryLeaves),
+                           rootEntries.end());
+    }
+
+    std::sort (rootEntries.begin(), rootEntries.end(), [] (const PresetEntry& a, const PresetEntry& b)
+    {
+        return a.name.toLowerCase().compareNatural (b.name.toLowerCase()) < 0;
+    });
+
+    const auto current = currentName.trim();
+    auto presetRow = [&current] (const PresetEntry& entry)
+    {
+        return PresetListRow { PresetListRow::preset, entry.name, entry.leafName, entry.name.equalsIgnoreCase (current) };
+    };
+
+    std::vector<PresetListRow> rows;
+    rows.reserve (256);
+
+    for (const auto& folder : folderNames)
+    {
+        rows.push_back ({ PresetListRow::folderHeader, folder, folder.toUpperCase(), false });
+        for (const auto& entry : groups.folders.at (folder))
+            rows.push_back (presetRow (entry));
+    }
+
+    // Shares its key with a "User" folder, so both headers open and close together.
+    if (! rootEntries.empty())
+    {
+        rows.push_back ({ PresetListRow::folderHeader, "User", "USER", false });
+        for (const auto& entry : rootEntries)
+            rows.push_back (presetRow (entry));
+    }
+
+    rows.push_back ({ PresetListRow::separator, {}, {}, false });
+    rows.push_back ({ PresetListRow::saveAction, {}, {}, false });
+    rows.push_back ({ PresetListRow::deleteAction, {}, {}, false });
+    return rows;
+}

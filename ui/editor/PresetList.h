@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/toolkit/PresetCalloutContent.h"
+
 #include <juce_core/juce_core.h>
 
 #include <map>
@@ -46,3 +48,9 @@ PresetEntry makePresetEntry (const juce::String& name);
 
 // Natural order of two strings, ignoring case.
 bool naturalLess (const juce::String& a, const juce::String& b);
+
+// The browser's rows for grouped presets: each folder (Factory first, the rest in natural
+// order) under its upper-case header, then the presets lying directly in the preset folder
+// under "USER" (those a factory preset of the same name hides are left out), then the
+// separator and the save and delete rows. The current row is the active slot's preset.
+std::vector<PresetListRow> buildPresetRows (const PresetGroups& groups, const juce::String& currentName);
