@@ -741,6 +741,17 @@ TEST_F (RescaleFixture, MenuFadesInAndOutOnItsOwnTimeline)
     runTimeline ({ { 0.0, 3, 1.0f, 16 }, { 125.0, 3, 0.5f, 16 }, { 125.0, 0, 0.0f, 200 } });
     EXPECT_EQ (surface().getMenuBox(), nullptr);
     EXPECT_EQ (surface().getMenu(), nullptr);
+
+    // Opened again halfway through its fade-out, the same menu fades back in from where it is.
+    openMenuFully();
+    box = surface().getMenuBox();
+    pressEscape();
+    deliverMessages();
+    tick (125.0);
+    click (button());
+    EXPECT_EQ (surface().getMenuBox(), box);
+    EXPECT_TRUE (box->isCurrentlyModal());
+    runTimeline ({ { 0.0, 1, 0.5f, 16 }, { 125.0, 1, 0.75f, 16 }, { 125.0, 2, 1.0f, 200 } });
 }
 
 TEST_F (RescaleFixture, MenuOpensWhereTheButtonIsWithTheFittingSizes)
