@@ -1,6 +1,8 @@
 #include "GlimorTambriloAudioProcessor.h"
 
 #include "ui/editor/GlimorTambriloAudioProcessorEditor.h"
+#include "ui/toolkit/UiFonts.h"
+#include "ui/toolkit/YabRescale.h"
 
 namespace
 {
@@ -71,7 +73,10 @@ void GlimorTambriloAudioProcessor::onPresetLoaded (const juce::String& name)
 //==============================================================================
 juce::AudioProcessorEditor* GlimorTambriloAudioProcessor::createEditor()
 {
-    return new GlimorTambriloAudioProcessorEditor (*this);
+    // The host sees the scaling wrapper; it owns the editor and deletes it with itself.
+    const juce::Font menuFont (UiFonts::bodyFont (18.0f));
+    auto content = std::make_unique<GlimorTambriloAudioProcessorEditor> (*this);
+    return new yabRescale::Editor (*this, std::move (content), "TAMBRILO", menuFont);
 }
 
 bool GlimorTambriloAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
