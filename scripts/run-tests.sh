@@ -15,7 +15,7 @@ trap 'rm -f "$log"' EXIT
 cd "$TAMBRILO_ROOT"
 cmake --preset release >/dev/null
 cmake --build --preset release
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset release -j "$CMAKE_BUILD_PARALLEL_LEVEL" 2>&1 | tee -a "$log"
+xvfb-run -a -s "-screen 0 2560x1600x24" ctest --preset release -j "$CMAKE_BUILD_PARALLEL_LEVEL" 2>&1 | tee -a "$log"
 
 for stage in "$here"/test-stages/*.sh; do
     [ -e "$stage" ] || continue

@@ -16,7 +16,7 @@ packages=(
     libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxext-dev
     libxinerama-dev libxrandr-dev libxcursor-dev libgl-dev
     libpng-dev libjpeg-dev zlib1g-dev libflac-dev libvorbis-dev libogg-dev
-    xvfb xauth woff2 python3
+    xvfb xauth libxtst6 woff2 python3
     googletest libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
 )
