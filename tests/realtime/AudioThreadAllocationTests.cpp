@@ -1,10 +1,14 @@
-// Heap allocations on the audio thread, counted by replacing the global allocation functions.
-// A binary of its own, since the replacement covers the whole program.
+// Heap allocations on the audio thread, counted by replacing the global allocation functions
+// and the C library's (the framework's own containers take their memory with malloc). A binary
+// of its own, since the replacement covers the whole program.
 #include "processor/GlimorTambriloAudioProcessor.h"
+#include "ui/editor/GlimorTambriloAudioProcessorEditor.h"
+#include "TestHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <limits>
 #include <new>
@@ -14,15 +18,23 @@ namespace
 thread_local bool countingThisThread = false;
 std::atomic<int> allocationsCounted { 0 };
 
+extern "C" void* __libc_malloc (std::size_t);
+
 void* allocate (std::size_t size)
 {
     if (countingThisThread)
         ++allocationsCounted;
 
-    if (auto* p = std::malloc (size == 0 ? 1 : size))
+    if (auto* p = __libc_malloc (size == 0 ? 1 : size))
         return p;
 
     throw std::bad_alloc();
+}
+
+void countIfWatched() noexcept
+{
+    if (countingThisThread)
+        ++allocationsCounted;
 }
 
 struct ScopedCount
@@ -32,10 +44,49 @@ struct ScopedCount
 };
 } // namespace
 
+extern "C"
+{
+void* __libc_malloc (std::size_t);
+void* __libc_calloc (std::size_t, std::size_t);
+void* __libc_realloc (void*, std::size_t);
+void* __libc_memalign (std::size_t, std::size_t);
+
+void* malloc (std::size_t size)
+{
+    countIfWatched();
+    return __libc_malloc (size);
+}
+
+void* calloc (std::size_t count, std::size_t size)
+{
+    countIfWatched();
+    return __libc_calloc (count, size);
+}
+
+void* realloc (void* p, std::size_t size)
+{
+    countIfWatched();
+    return __libc_realloc (p, size);
+}
+
+void* aligned_alloc (std::size_t alignment, std::size_t size)
+{
+    countIfWatched();
+    return __libc_memalign (alignment, size);
+}
+
+int posix_memalign (void** out, std::size_t alignment, std::size_t size)
+{
+    countIfWatched();
+    *out = __libc_memalign (alignment, size);
+    return *out != nullptr ? 0 : ENOMEM;
+}
+}
+
 void* operator new (std::size_t size)                                  { return allocate (size); }
 void* operator new[] (std::size_t size)                                { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept  { return std::malloc (size == 0 ? 1 : size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return std::malloc (size == 0 ? 1 : size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept  { return __libc_malloc (size == 0 ? 1 : size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return __libc_malloc (size == 0 ? 1 : size); }
 void operator delete (void* p) noexcept                                { std::free (p); }
 void operator delete[] (void* p) noexcept                              { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept                   { std::free (p); }
@@ -115,6 +166,38 @@ TEST (AudioThreadAllocation, NoneWhileProcessingMono)
     EXPECT_EQ (allocationsCounted.load(), 0);
 }
 
+// The editor's 16 ms tick while nothing changes: meters at rest, no parameter moving.
+TEST (EditorQuietTick, AllocatesNothing)
+{
+    const testing_support::ScopedTempHome home;
+    GlimorTambriloAudioProcessor p;
+    p.prepareToPlay (48000.0, 512);
+    GlimorTambriloAudioProcessorEditor editor (p);
+
+    juce::uint32 now = juce::Time::getMillisecondCounter();
+    editor.setClock ([&now] { return now; });
+    editor.addToDesktop (0);
+    editor.setVisible (true);
+
+    // Let every first-time fade and lazily made object settle.
+    for (int tick = 0; tick < 100; ++tick)
+    {
+        now += 16;
+        editor.timerCallback();
+    }
+    testing_support::pumpFor (50);
+
+    allocationsCounted = 0;
+    for (int tick = 0; tick < 200; ++tick)
+    {
+        now += 16;
+        const ScopedCount count;
+        editor.timerCallback();
+    }
+
+    EXPECT_EQ (allocationsCounted.load(), 0);
+}
+
 TEST (AudioThreadAllocation, TheCounterSeesAllocations)
 {
     allocationsCounted = 0;
@@ -122,6 +205,15 @@ TEST (AudioThreadAllocation, TheCounterSeesAllocations)
         const ScopedCount count;
         auto* leak = new int (3);
         delete leak;
+    }
+    EXPECT_EQ (allocationsCounted.load(), 1);
+
+    // The framework's containers, through the C library.
+    allocationsCounted = 0;
+    {
+        const ScopedCount count;
+        juce::Array<int> numbers;
+        numbers.add (1);
     }
     EXPECT_EQ (allocationsCounted.load(), 1);
 }
