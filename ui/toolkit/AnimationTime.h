@@ -67,4 +67,19 @@ public:
 private:
     Source source;
 };
+
+// The same for fades timed in fractions of a millisecond: the framework's high-resolution
+// counter unless a test has given a clock of its own.
+class HiResMillisecondClock
+{
+public:
+    using Source = std::function<double()>;
+
+    void setSource (Source newSource) { source = std::move (newSource); }
+
+    double now() const { return source ? source() : juce::Time::getMillisecondCounterHiRes(); }
+
+private:
+    Source source;
+};
 } // namespace vornak::ui

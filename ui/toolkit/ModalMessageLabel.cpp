@@ -14,8 +14,8 @@ ModalMessageLabel::ModalMessageLabel()
     scrollBar.setColour (juce::ScrollBar::thumbColourId, juce::Colours::white.withAlpha ((juce::uint8) 0x80));
     scrollBar.setColour (juce::ScrollBar::trackColourId, juce::Colours::transparentBlack);
     scrollBar.setSingleStepSize (scrollStep);
-    addAndMakeVisible (scrollBar);
     scrollBar.addListener (this);
+    addChildComponent (scrollBar);
 }
 
 ModalMessageLabel::~ModalMessageLabel()
@@ -23,70 +23,85 @@ ModalMessageLabel::~ModalMessageLabel()
     scrollBar.removeListener (this);
 }
 
-juce::TextLayout ModalMessageLabel::layoutFor (int labelWidth) const
+juce::AttributedString ModalMessageLabel::makeAttributedText() const
 {
     juce::AttributedString text;
-    text.append (getText(), getFont(), findColour (juce::Label::textColourId));
     text.setJustification (juce::Justification::centred);
     text.setWordWrap (juce::AttributedString::byWord);
     text.setLineSpacing (0.0f);
+    text.append (getText(), getFont(), findColour (juce::Label::textColourId));
+    return text;
+}
 
-    juce::TextLayout result;
-    // A height limit nothing reaches: the scroll bar, not the layout, deals with long texts.
-    result.createLayout (text, (float) juce::jmax (1, labelWidth - textInset), 1.0e7f);
-    return result;
+void ModalMessageLabel::layOut (juce::TextLayout& target, int width) const
+{
+    // No height limit: the scroll bar, not the layout, deals with text that does not fit.
+    target.createLayout (makeAttributedText(), (float) juce::jmax (1, width - textWidthReduction));
 }
 
 int ModalMessageLabel::getIdealHeight (int width) const
 {
-    return (int) std::ceil (layoutFor (width).getHeight()) + heightMargin;
+    juce::TextLayout measured;
+    layOut (measured, width);
+    return (int) std::ceil (measured.getHeight()) + heightMargin;
 }
 
+void ModalMessageLabel::setFont (const juce::Font& newFont)
+{
+    juce::Label::setFont (newFont);
+    resized();
+    repaint();
+}
+
+//==============================================================================
 void ModalMessageLabel::resized()
 {
-    layout = layoutFor (getWidth());
+    juce::Label::resized();
 
-    const auto height = getHeight();
+    layOut (layout, getWidth());
+    scrollBar.setBounds (getWidth() - scrollBarWidth, 0, scrollBarWidth, getHeight());
+
     const auto needed = (double) layout.getHeight() + heightMargin;
-
-    scrollBar.setBounds (getWidth() - scrollBarWidth, 0, scrollBarWidth, height);
-    scrollBar.setRangeLimits (0.0, juce::jmax (needed, (double) height));
-    scrollBar.setCurrentRange (scrollBar.getCurrentRangeStart(), (double) height);
-    scrollBar.setVisible (needed > (double) height);
+    const auto height = (double) getHeight();
+    scrollBar.setRangeLimits (0.0, juce::jmax (needed, height), juce::dontSendNotification);
+    scrollBar.setCurrentRange (scrollBar.getCurrentRangeStart(), height, juce::dontSendNotification);
+    scrollBar.setVisible (needed > height);
 }
 
 void ModalMessageLabel::paint (juce::Graphics& g)
 {
-    const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (0, 0, juce::jmax (0, getWidth() - textInset), getHeight());
-
+    const auto textWidth = juce::jmax (0, getWidth() - textWidthReduction);
     const auto textHeight = layout.getHeight();
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (0, 0, textWidth, getHeight());
+
     const auto y = scrollBar.isVisible() ? (float) -scrollBar.getCurrentRangeStart()
                                          : juce::jmax (0.0f, ((float) getHeight() - textHeight) / 2.0f);
 
-    layout.draw (g, { 0.0f, y, (float) juce::jmax (1, getWidth() - textInset), textHeight });
+    layout.draw (g, { 0.0f, y, (float) juce::jmax (1, textWidth), textHeight });
 }
 
 void ModalMessageLabel::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
 {
-    // A text that fits keeps the wheel to itself, so nothing behind the dialog scrolls.
+    // A message that fits keeps the wheel to itself: the card under it does not scroll either.
     if (! scrollBar.isVisible())
         return;
 
-    const auto perUnit = wheel.isSmooth ? 512.0 : 140.0;
-    scrollBar.setCurrentRange (scrollBar.getCurrentRangeStart() - (double) wheel.deltaY * perUnit,
-                               scrollBar.getCurrentRangeSize());
+    const auto step = wheel.isSmooth ? smoothWheelStep : wheelStep;
+    scrollBar.setCurrentRangeStart (scrollBar.getCurrentRangeStart() - (double) wheel.deltaY * step);
 }
 
 void ModalMessageLabel::textWasChanged()
 {
-    scrollBar.setCurrentRange (0.0, scrollBar.getCurrentRangeSize());
+    scrollBar.setCurrentRange (0.0, (double) getHeight(), juce::dontSendNotification);
     resized();
     repaint();
 }
 
 void ModalMessageLabel::colourChanged()
 {
+    juce::Label::colourChanged();
     resized();
     repaint();
 }

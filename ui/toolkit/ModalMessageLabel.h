@@ -4,38 +4,48 @@
 
 namespace vornak::ui
 {
-// The centred message of the dialogs and of the preset browser's warning. It lays its text
-// out itself and scrolls it with a slim scroll bar of its own once it no longer fits.
+// The message of the in-window dialogs and of the preset browser's warning: centred,
+// word-wrapped text that sits in the middle when it fits and scrolls, with a thin bar at
+// the right edge, when it does not. The label draws the text itself from its own layout.
 class ModalMessageLabel : public juce::Label,
-                          public juce::ScrollBar::Listener
+                          private juce::ScrollBar::Listener
 {
 public:
+    // Room kept at the right for the scroll bar and a gap, and the margin under the text.
+    static constexpr int scrollBarWidth = 10;
+    static constexpr int textWidthReduction = 14;
+    static constexpr int heightMargin = 4;
+    static constexpr double scrollStep = 20.0;
+    static constexpr double wheelStep = 140.0;
+    static constexpr double smoothWheelStep = 512.0;
+
     ModalMessageLabel();
     ~ModalMessageLabel() override;
 
-    // The height the whole text needs at this width, margin included.
+    // The height the whole text needs when the label is `width` wide.
     int getIdealHeight (int width) const;
 
+    // Label::setFont only repaints; the layout depends on the font, so this one lays out too.
+    void setFont (const juce::Font& newFont);
+
+    // The string the label lays out: its text, font and text colour, centred, wrapped by word.
+    juce::AttributedString makeAttributedText() const;
+
+    const juce::TextLayout& getLayout() const noexcept { return layout; }
+    juce::ScrollBar& getScrollBar() noexcept { return scrollBar; }
     const juce::ScrollBar& getScrollBar() const noexcept { return scrollBar; }
 
     void mouseWheelMove (const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel) override;
     void paint (juce::Graphics& g) override;
     void resized() override;
     void colourChanged() override;
-    void scrollBarMoved (juce::ScrollBar* bar, double newRangeStart) override;
-
-    // Text is laid out this much narrower than the label: the scroll bar and a gap.
-    static constexpr int textInset = 14;
-    static constexpr int scrollBarWidth = 10;
-    // Added to the laid-out height so descenders never touch the edge.
-    static constexpr int heightMargin = 4;
-    static constexpr double scrollStep = 20.0;
 
 protected:
     void textWasChanged() override;
 
 private:
-    juce::TextLayout layoutFor (int labelWidth) const;
+    void scrollBarMoved (juce::ScrollBar* bar, double newRangeStart) override;
+    void layOut (juce::TextLayout& target, int width) const;
 
     juce::TextLayout layout;
     juce::ScrollBar scrollBar { true };
