@@ -23,7 +23,8 @@ struct HostWindow : juce::DocumentWindow
     void show (juce::AudioProcessorEditor& editor)
     {
         setContentNonOwned (&editor, true);
-        setTopLeftPosition (40, 40);
+        // Right of where the unit tests open their windows: this one is read back from the screen.
+        setTopLeftPosition (1400, 40);
         setVisible (true);
     }
 };
