@@ -1,3 +1,4 @@
+#include "FakeLiveInputState.h"
 #include "ui/toolkit/DialogPresentation.h"
 #include "ui/toolkit/ModalOverlayOwner.h"
 #include "ui/toolkit/UiFonts.h"
@@ -426,6 +427,31 @@ TEST_F (DialogFixture, ReturnWaitsForTheFadeInEscapeDoesNot)
     EXPECT_TRUE (results.empty()) << "a held Return from before must not answer the new dialog";
 
     advanceTo (1250.0);
+    EXPECT_TRUE (host->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    settle();
+    EXPECT_EQ (results, std::vector<int> { 1 });
+}
+
+// A Return held down while the dialog opens (the one that answered the dialog before) keeps
+// repeating long after the fade-in: none of its repeats answers; a new press after it was let
+// go does.
+TEST_F (DialogFixture, RepeatsOfAReturnHeldAtOpeningNeverAnswer)
+{
+    testing_support::FakeLiveInputState keys;
+    keys.state.returnKey = true;
+
+    showConfirm();
+    auto* host = top();
+
+    advanceTo (2000.0);
+    host->timerCallback (EmbeddedDialogHost::tickTimerId);
+    EXPECT_TRUE (host->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    settle();
+    EXPECT_TRUE (results.empty());
+
+    keys.state.returnKey = false;
+    host->timerCallback (EmbeddedDialogHost::tickTimerId);
+    keys.state.returnKey = true;
     EXPECT_TRUE (host->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
     settle();
     EXPECT_EQ (results, std::vector<int> { 1 });

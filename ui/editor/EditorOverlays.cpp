@@ -1,5 +1,7 @@
 #include "GlimorTambriloAudioProcessorEditor.h"
 
+#include "ui/toolkit/ModalTransitionHost.h"
+
 // The stack of in-window dialogs over the editor, and how work reaches the editor on the
 // message thread: every entry that may be called elsewhere re-posts itself holding weak
 // references only, so an editor closed meanwhile is simply skipped.
@@ -74,6 +76,17 @@ void GlimorTambriloAudioProcessorEditor::dismissModalOverlay (juce::Component* e
         {
             if (weakEditor != nullptr && weakOverlay != nullptr)
                 dismissModalOverlay (weakEditor.get(), weakOverlay.get());
+        });
+        return;
+    }
+
+    // A dialog host fades out first and leaves when its fade ends; anything else leaves now.
+    if (auto* host = dynamic_cast<vornak::ui::ModalTransitionHost*> (overlay))
+    {
+        host->startClose ([weakEditor, weakOverlay]
+        {
+            if (auto* self = asEditor (weakEditor); self != nullptr && weakOverlay != nullptr)
+                self->removeModalOverlay (weakOverlay.get());
         });
         return;
     }

@@ -145,6 +145,7 @@ public:
                                      int result, const juce::String& name);
     void savePresetNamed (const juce::String& name);
     void deleteCurrentPreset();
+    // name: the preset the question was asked about.
     static void onDeletePresetConfirmed (juce::Component::SafePointer<GlimorTambriloAudioProcessorEditor> editor,
                                          int result, const juce::String& name);
     void showMessage (const juce::String& title, const juce::String& message);

@@ -54,3 +54,16 @@ bool naturalLess (const juce::String& a, const juce::String& b);
 // under "USER" (those a factory preset of the same name hides are left out), then the
 // separator and the save and delete rows. The current row is the active slot's preset.
 std::vector<PresetListRow> buildPresetRows (const PresetGroups& groups, const juce::String& currentName);
+
+// The dialog that reports a failed save: its title and text by the store's result code.
+struct PresetFlowMessage
+{
+    juce::String title;
+    juce::String text;
+};
+
+PresetFlowMessage presetSaveFailureMessage (int code);
+
+// The name the save dialog offers: the current preset's own name, or "My Preset" for the
+// Default preset and for a slot without a name.
+juce::String initialSaveName (const juce::String& currentPresetName);

@@ -1,5 +1,7 @@
 #include "DialogPresentation.h"
 
+#include "LiveInputState.h"
+
 #include "ModalOverlayOwner.h"
 
 namespace YabDialog
@@ -64,7 +66,13 @@ EmbeddedDialogHost::EmbeddedDialogHost (std::unique_ptr<YabModalContent> newCont
     if (content != nullptr)
         getContainer().addAndMakeVisible (*content);
 
+    returnHeldSinceOpen = vornak::ui::getLiveInputState().read().returnKey;
     juce::MultiTimer::startTimer (tickTimerId, frameIntervalMs);
+}
+
+bool EmbeddedDialogHost::acceptsReturn() const
+{
+    return hasFinishedOpening() && ! returnHeldSinceOpen;
 }
 
 EmbeddedDialogHost::~EmbeddedDialogHost()
@@ -103,8 +111,8 @@ bool EmbeddedDialogHost::keyPressed (const juce::KeyPress& key)
             return false;
 
         // The repeat of a Return that opened this dialog (submitting the dialog before it,
-        // say) must not answer it: Return counts only once the dialog is fully in.
-        if (hasFinishedOpening())
+        // say) must not answer it.
+        if (acceptsReturn())
             requestClose (1);
 
         return true;
@@ -127,6 +135,9 @@ void EmbeddedDialogHost::resized()
 
 void EmbeddedDialogHost::timerCallback (int)
 {
+    if (returnHeldSinceOpen && ! vornak::ui::getLiveInputState().read().returnKey)
+        returnHeldSinceOpen = false;
+
     if (content != nullptr)
         content->tick (juce::Time::getMillisecondCounter());
 }
@@ -291,9 +302,9 @@ void showPresetNameDialog (juce::Component& editor, const juce::String& title, c
         // The field takes Return before the host sees it: the same rule as the host's Return.
         nameContent->onSubmit = [finish, safeHost = juce::Component::SafePointer<juce::Component> (host)]
         {
-            auto* transitionHost = dynamic_cast<vornak::ui::ModalTransitionHost*> (safeHost.getComponent());
+            auto* dialogHost = dynamic_cast<EmbeddedDialogHost*> (safeHost.getComponent());
 
-            if (transitionHost != nullptr && transitionHost->hasFinishedOpening())
+            if (dialogHost != nullptr && dialogHost->acceptsReturn())
                 finish (1);
         };
     };

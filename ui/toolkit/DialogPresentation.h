@@ -31,6 +31,11 @@ public:
 
     YabModalContent* getContent() const noexcept { return content.get(); }
 
+    // Whether Return may answer now: the dialog is fully in, and the Return that may have been
+    // held while it opened (the one that answered the dialog before) has been let go since.
+    // Key repeats of that Return never answer this one.
+    bool acceptsReturn() const;
+
     // Delivers the result through finish on a later turn of the message loop, also when
     // called on the message thread.
     void requestClose (int result);
@@ -43,6 +48,7 @@ public:
 
 private:
     std::unique_ptr<YabModalContent> content;
+    bool returnHeldSinceOpen = false;
 
 public:
     // The dialog's finish callback; empty until presentModal sets it.

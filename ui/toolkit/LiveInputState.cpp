@@ -14,6 +14,7 @@ LiveInput SystemLiveInputState::read() const
     input.ctrl = mods.isCtrlDown();
     input.alt = mods.isAltDown();
     input.windowsKey = false;
+    input.returnKey = juce::KeyPress::isKeyCurrentlyDown (juce::KeyPress::returnKey);
     return input;
 }
 

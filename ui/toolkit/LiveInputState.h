@@ -15,6 +15,7 @@ struct LiveInput
     bool ctrl = false;
     bool alt = false;
     bool windowsKey = false;
+    bool returnKey = false;
 };
 
 // Where the live state comes from: the system, or a stand-in under test.
