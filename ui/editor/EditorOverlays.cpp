@@ -50,6 +50,9 @@ void GlimorTambriloAudioProcessorEditor::pushModalOverlay (std::unique_ptr<juce:
     if (overlay == nullptr || ! isMessageThread() || shuttingDown)
         return; // not taken: deleted on return
 
+    if (auto* host = dynamic_cast<vornak::ui::ModalTransitionHost*> (overlay.get()); host != nullptr && dialogClock)
+        host->setClock (dialogClock);
+
     addAndMakeVisible (*overlay);
     overlay->setBounds (getLocalBounds());
     overlay->toFront (true);

@@ -86,6 +86,8 @@ public:
     // animated child as well.
     void setClock (vornak::ui::MillisecondClock::Source source);
     juce::uint32 now() const { return clock.now(); }
+    // The same for the dialogs' fades, handed to each dialog host as it is pushed.
+    void setDialogClock (std::function<double()> source) { dialogClock = std::move (source); }
 
     //==============================================================================
     // Header, panels, commands and keyboard shortcuts.
@@ -260,6 +262,7 @@ public:
     juce::ComponentAnimator animator;
 
     vornak::ui::MillisecondClock clock;
+    std::function<double()> dialogClock;
 
     //==============================================================================
     // Small construction helpers.
