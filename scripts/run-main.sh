@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds the plug-in, installs it as ~/.vst3/TAMBRILO.vst3, then loads
 # the installed bundle once in the demonstration host: it prints what a host sees of the
-# plug-in and renders a generated test signal through it into a WAV file.
+# plug-in, renders a generated test signal through it into a WAV file, and opens the editor in a
+# window of its own to write a screenshot of it.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=scripts/common.sh
@@ -38,14 +39,16 @@ rm -rf "$outgoing"
 echo "run-main: installed $installed"
 
 wav="$build/demo.wav"
-host=("$build/tools/host/tambrilo_host" "$installed" --wav "$wav")
-# The host needs no display; the plug-in's framework may still look for one.
+png="$build/editor.png"
+host=("$build/tools/host/tambrilo_host" "$installed" --wav "$wav" --editor-png "$png")
+# The editor needs a display: a virtual one when there is none (big enough for the window at 100 %).
 if [ -z "${DISPLAY:-}" ]; then
-    host=(xvfb-run -a "${host[@]}")
+    host=(xvfb-run -a -s "-screen 0 1920x1080x24" "${host[@]}")
 fi
 echo
 "${host[@]}"
 echo
 echo "run-main: the plug-in is installed at $installed"
 echo "run-main: the rendered test signal is $wav"
+echo "run-main: a screenshot of the editor, opened in the host with the signal playing, is $png"
 echo "run-main: the fonts' licences are in $build/fonts (OFL-*.txt) and in the bundle's Contents/Resources/licenses"

@@ -333,7 +333,8 @@ juce::Result showEditor (juce::AudioPluginInstance& instance, const juce::AudioB
     juce::DocumentWindow window ("TAMBRILO", juce::Colours::black, 0);
     window.setUsingNativeTitleBar (true);
     window.setContentNonOwned (editor.get(), true);
-    window.setTopLeftPosition (40, 40);
+    // Wholly on screen, or the display cannot give back what it shows.
+    window.centreWithSize (window.getWidth(), window.getHeight());
     window.setVisible (true);
     editorBounds = editor->getBounds();
 
