@@ -144,6 +144,31 @@ TEST (PresetNames, SanitiseTypedNames)
     }
 }
 
+TEST (PresetNames, LongTypedTextIsCleanedInOnePass)
+{
+    // Pasted text of any length: a pass per character or per pair of blanks would take hours here.
+    const auto blanks = juce::String::repeatedString (" ", 1000000);
+    const auto dots = juce::String::repeatedString (".", 1000000);
+
+    struct Case { juce::String typed, expected; };
+    const Case cases[] {
+        { "a" + blanks + "b" + dots + blanks, "a b" },
+        { "a" + juce::String::repeatedString ("?\t", 500000) + "b", "a b" },
+        { dots + blanks, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String error, cleaned;
+        {
+            const HangWatchdog watchdog ("sanitisePresetName");
+            cleaned = PresetManager::sanitisePresetName (c.typed, error);
+        }
+        EXPECT_EQ (cleaned, c.expected);
+        EXPECT_EQ (error.isEmpty(), c.expected.isNotEmpty());
+    }
+}
+
 TEST (PresetNames, ReservedDeviceNames)
 {
     for (const auto* name : { "CON", "PRN", "AUX", "NUL", "COM1", "COM9", "LPT1", "LPT9", "COM01", "COM1X", "COM 1", "LPT+3" })
