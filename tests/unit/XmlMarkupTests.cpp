@@ -167,6 +167,10 @@ TEST (XmlParser, EntityExpansionComesToAnEnd)
 
     const auto big = "<!ENTITY big \"" + juce::String::repeatedString ("x", 100000) + "\"> ";
 
+    juce::MemoryOutputStream manyDefinitions;
+    for (int i = 0; i < 20000; ++i)
+        manyDefinitions << "<!ENTITY f" << i << " \"x\"> ";
+
     struct Case { const char* name; juce::String text; };
     const Case refused[] = {
         { "itself",                  withEntities ("<!ENTITY e \"&e;\">", "<r>&e;</r>") },
@@ -176,6 +180,7 @@ TEST (XmlParser, EntityExpansionComesToAnEnd)
         { "reference without ';'",   withEntities ("<!ENTITY e \"ab;c&d\">", "<r>&e;</r>") },
         { "exponential",             withEntities (laughs, "<r>&a11;</r>") },
         { "large and repeated",      withEntities (big, "<r>" + juce::String::repeatedString ("&big;", 1000) + "</r>") },
+        { "exponential behind many definitions", withEntities (manyDefinitions.toString() + laughs, "<r>&a11;</r>") },
     };
 
     for (const auto& c : refused)
@@ -187,9 +192,11 @@ TEST (XmlParser, EntityExpansionComesToAnEnd)
     }
 
     // What a document type may rightly do still works: nested entities expand once each, in
-    // values and in text, and markup from an entity becomes elements.
+    // values and in text, the first definition of a name counts, and markup from an entity
+    // becomes elements.
     std::unique_ptr<juce::XmlElement> xml;
-    ASSERT_TRUE (parses (withEntities ("<!ENTITY a \"x&amp;y\"> <!ENTITY b \"[&a;]\">", "<r v=\"&b;\">&b;</r>"), false, &xml));
+    ASSERT_TRUE (parses (withEntities ("<!ENTITY a \"x&amp;y\"> <!ENTITY b \"[&a;]\"> <!ENTITY b \"other\">",
+                                       "<r v=\"&b;\">&b;</r>"), false, &xml));
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("v"), "[x&y]");
     EXPECT_EQ (xml->getAllSubText(), "[x&y]");
