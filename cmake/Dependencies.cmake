@@ -32,6 +32,16 @@ if(NOT EXISTS "${TAMBRILO_FONT_DIR}/MontserratBold.ttf")
     message(FATAL_ERROR "Fonts not found in ${TAMBRILO_FONT_DIR}; run scripts/setup.sh first")
 endif()
 
+# JUCE configures its juceaide helper in a build folder of its own, which remembers the tree it was
+# made from and refuses any other: once our patches change, that folder is made again.
+set(_juceaide_cache "${CMAKE_BINARY_DIR}/juce/tools/CMakeCache.txt")
+if(EXISTS "${_juceaide_cache}")
+    file(STRINGS "${_juceaide_cache}" _juceaide_home REGEX "^CMAKE_HOME_DIRECTORY:INTERNAL=")
+    if(NOT _juceaide_home STREQUAL "CMAKE_HOME_DIRECTORY:INTERNAL=${TAMBRILO_JUCE_DIR}")
+        file(REMOVE_RECURSE "${CMAKE_BINARY_DIR}/juce/tools")
+    endif()
+endif()
+
 add_subdirectory("${TAMBRILO_JUCE_DIR}" "${CMAKE_BINARY_DIR}/juce" EXCLUDE_FROM_ALL)
 
 find_package(GTest REQUIRED)

@@ -164,11 +164,21 @@ void syncShippedFactoryPresets (const juce::File& presetRoot, const std::vector<
     if (missingData == 0 && writeFailures == 0)
     {
         // The marker is outside data: a line may only ever remove a preset file of the Factory
-        // folder, whatever "./", links or letter case it uses to point elsewhere.
+        // folder, whatever "./", links or letter case it uses to point elsewhere, and never one of
+        // the files just shipped, however it spells its path.
         const auto factoryFolder = presetRoot.getChildFile ("Factory");
+
+        juce::Array<juce::File> shippedFiles;
+        for (const auto& p : shipped)
+            shippedFiles.add (PresetFiles::realLocationOf (presetRoot.getChildFile (p)));
 
         for (const auto& line : previous)
         {
+            // Ours are short. A longer line is damage, and resolving a path takes time that grows
+            // with the square of its length.
+            if (line.length() > maxShippedMarkerLineLength)
+                continue;
+
             const auto p = normaliseRelativePresetPath (line);
 
             if (! isSafeShippedPath (p) || shipped.contains (p))
@@ -178,7 +188,8 @@ void syncShippedFactoryPresets (const juce::File& presetRoot, const std::vector<
 
             if (! target.existsAsFile()
                 || ! PresetFiles::hasPresetExtension (target.getFileName())
-                || ! PresetFiles::liesInside (target, factoryFolder))
+                || ! PresetFiles::liesInside (target, factoryFolder)
+                || shippedFiles.contains (PresetFiles::realLocationOf (target)))
                 continue;
 
             if (! target.deleteFile())

@@ -20,6 +20,9 @@ std::atomic<bool>& factoryPresetInstallFailed() noexcept;
 // synchronisation shipped.
 inline constexpr const char* shippedPresetsMarkerName = ".Vornak-shipped-presets-v1.txt";
 
+// Longer marker lines are skipped: no build writes them.
+inline constexpr int maxShippedMarkerLineLength = 1024;
+
 // Writes missing or differing shipped presets, removes factory presets that an earlier build
 // shipped and this one does not, and rewrites the marker; only a run without any failure deletes
 // or rewrites the marker.

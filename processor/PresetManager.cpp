@@ -25,12 +25,21 @@ bool isInvalidName (const juce::String& s)
     return s.isEmpty() || s == "." || s == "..";
 }
 
-juce::String dropTrailingDotsAndSpaces (juce::String s)
+// In one pass: dropping a character at a time copies the rest each time.
+juce::String dropTrailingDotsAndSpaces (const juce::String& s)
 {
-    while (s.endsWithChar ('.') || s.endsWithChar (' '))
-        s = s.dropLastCharacters (1);
+    const auto start = s.getCharPointer();
+    auto end = start.findTerminatingNull();
 
-    return s.trim();
+    while (end != start)
+    {
+        const auto c = *(end - 1);
+        if (c != '.' && c != ' ')
+            break;
+        --end;
+    }
+
+    return juce::String (start, end).trim();
 }
 
 // C atoi: leading white space and a sign, then digits until the first other character.
@@ -190,20 +199,27 @@ juce::String PresetManager::sanitisePresetName (const juce::String& typed, juce:
         s = s.dropLastCharacters (4);
 
     {
-        juce::String cleaned;
-        cleaned.preallocateBytes (s.getNumBytesAsUTF8());
+        // Characters no file system takes become spaces, and runs of spaces one space. In one pass
+        // into a stream: the framework's string finds its end again for every character appended.
+        const juce::String forbidden ("\"*/:<>?\\|");
+        juce::MemoryOutputStream cleaned;
+        bool afterSpace = false;
 
         for (auto p = s.getCharPointer(); ! p.isEmpty();)
         {
-            const auto c = p.getAndAdvance();
-            cleaned << ((c < 0x20 || juce::String ("\"*/:<>?\\|").containsChar (c)) ? (juce::juce_wchar) ' ' : c);
+            auto c = p.getAndAdvance();
+            if (c < 0x20 || forbidden.containsChar (c))
+                c = ' ';
+
+            if (c == ' ' && afterSpace)
+                continue;
+
+            afterSpace = (c == ' ');
+            cleaned.appendUTF8Char (c);
         }
 
-        s = cleaned;
+        s = cleaned.toUTF8();
     }
-
-    while (s.contains ("  "))
-        s = s.replace ("  ", " ");
 
     s = dropTrailingDotsAndSpaces (s.trim());
 

@@ -384,6 +384,11 @@ bool isXmlSafeToParse (const juce::String& text)
 
         if (p[1] == '?')
         {
+            // Our documents hold one, the XML declaration, before the root element. Inside an
+            // element the parser of some framework versions comes back to it forever.
+            if (depth > 0)
+                return false;
+
             p += 2;
             if (! skipPast (p, "?>"))
                 return false;

@@ -32,8 +32,10 @@ void migrateFilterOffSentinels (juce::ValueTree& tree);
 // XML from outside goes through these instead of the framework's parser directly: they refuse text
 // above maxBytes (UTF-8 bytes) before reading it, and anything the recursive parser could be made
 // to recurse deeply on (nesting, document type declarations, entity tricks), so hostile data can
-// neither exhaust the stack nor make the parser allocate without bound. Repeated attributes are
-// refused too: a tree made from them changes meaning when it is written again.
+// neither exhaust the stack nor make the parser allocate without bound. Processing instructions
+// are refused after the prolog: none of our documents has one there, and the parser of some
+// framework versions never returns from one inside element text. Repeated attributes are refused
+// too: a tree made from them changes meaning when it is written again.
 inline constexpr int maxXmlNestingDepth = 4;           // our documents nest two levels deep
 inline constexpr size_t maxSlotBlobBytes = 1048576;
 inline constexpr size_t maxHostStateBytes = 4194304;

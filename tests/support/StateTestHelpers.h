@@ -73,6 +73,25 @@ struct ProcessorFixture : public ::testing::Test
         return block;
     }
 
+    // XML text as it stands (markup an XmlElement cannot hold included) in the same wrapper:
+    // "VC2!", the length of the text, the text and a zero byte.
+    static juce::MemoryBlock wrapText (const juce::String& xmlText)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) xmlText.getNumBytesAsUTF8());
+        out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    // The XML text inside a wrapped block.
+    static juce::String unwrapText (const juce::MemoryBlock& block)
+    {
+        const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (block.getData(), 4));
+        return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, length);
+    }
+
     // A slot blob holding these PARAM values under the given root type.
     static juce::MemoryBlock makeBlob (const std::map<juce::String, juce::String>& values,
                                        const juce::String& type = "TAMBRILOParamsV3_RESET", bool migrated = true)

@@ -3,6 +3,7 @@
 #include "processor/GlimorTambriloAudioProcessor.h"
 #include "processor/PresetFiles.h"
 #include "processor/PresetManager.h"
+#include "HangDetection.h"
 #include "PresetTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -233,6 +234,54 @@ TEST_F (FactoryPresets, PresetFolderThatCannotBeMadeRaisesTheFlag)
     factoryPresetInstallFailed() = false;
     syncShippedFactoryPresets (juce::File(), PresetManager::getFactoryPresetList());
     EXPECT_TRUE (factoryPresetInstallFailed().load());
+}
+
+TEST_F (FactoryPresets, MarkerNeverRemovesAShippedPresetSpelledAnotherWay)
+{
+    writeText (factory.getChildFile ("Old.yab"), "shipped by an earlier build");
+    makeSymlink (factory.getChildFile ("Again"), factory);
+
+    writeText (marker, juce::StringArray {
+        "Factory/./Bass Grind.yab",
+        "./Factory/Default.yab",
+        "Factory/Again/Clicky Kick.yab",
+        "Factory/Again/./Crunchy Vox.yab",
+        "factory/snappy snare.yab",
+        "Factory/Old.yab",
+    }.joinIntoString ("\n"));
+
+    sync();
+
+    EXPECT_FALSE (factoryPresetInstallFailed().load());
+    expectShippedInPlace();
+    EXPECT_FALSE (factory.getChildFile ("Old.yab").exists());
+    EXPECT_EQ (readBytes (marker).toString(), shippedMarker);
+}
+
+TEST_F (FactoryPresets, OverlongMarkerLinesAreSkipped)
+{
+    for (auto* name : { "Old.yab", "Slashes.yab", "Dots.yab" })
+        writeText (factory.getChildFile (name), "shipped by an earlier build");
+
+    // Near the marker's size limit: resolving such paths took time growing with the square of
+    // their length, hours at this size.
+    writeText (marker, juce::StringArray {
+        juce::String::repeatedString ("/", 300000) + "Factory/Slashes.yab",
+        "Factory/" + juce::String::repeatedString ("./", 300000) + "Dots.yab",
+        "Factory/Old.yab",
+    }.joinIntoString ("\n"));
+    ASSERT_LT (marker.getSize(), PresetFiles::maxPresetFileBytes);
+
+    {
+        const HangWatchdog watchdog ("syncShippedFactoryPresets");
+        sync();
+    }
+
+    EXPECT_FALSE (factoryPresetInstallFailed().load());
+    EXPECT_FALSE (factory.getChildFile ("Old.yab").exists());
+    EXPECT_TRUE (factory.getChildFile ("Slashes.yab").existsAsFile()) << "a line no build writes removes nothing";
+    EXPECT_TRUE (factory.getChildFile ("Dots.yab").existsAsFile());
+    EXPECT_EQ (readBytes (marker).toString(), shippedMarker);
 }
 
 TEST_F (FactoryPresets, OversizedMarkerIsNotRead)

@@ -1,3 +1,4 @@
+#include "HangDetection.h"
 #include "StateTestHelpers.h"
 #include "processor/StateChecks.h"
 
@@ -181,6 +182,82 @@ TEST_F (HostState, UnusableDataChangesNothing)
         restore (state);
         EXPECT_EQ (saveState(), before);
     }
+}
+
+TEST_F (HostState, MarkupInsideElementTextIsRefusedWithoutHanging)
+{
+    // A whole saved project, and the other setting the instance holds when it is opened.
+    buildRichState();
+    const auto saved = saveState();
+    const auto savedText = unwrapText (saved);
+    ASSERT_GT (saved.getSize(), 2000u);
+
+    p.switchToSlotA();
+    set (ParamIds::ts9DriveKnob, 1.5f);
+    set (ParamIds::globalMix, 20.0f);
+    const auto before = saveState();
+    ASSERT_NE (before, saved);
+
+    const auto inserted = [&savedText] (const juce::String& after, const juce::String& markup, int offset = 0)
+    {
+        const auto at = savedText.indexOf (after) + after.length() + offset;
+        return savedText.substring (0, at) + markup + savedText.substring (at);
+    };
+
+    // The damage the fuzzer found: an instruction inside a slot's text ("text<?pi?>more").
+    struct Case { const char* name; juce::String text; };
+    const Case refused[] = {
+        { "inside slot A's text",           inserted ("<STATE_A>", "<?pi?>", 40) },
+        { "inside slot B's text",           inserted ("<STATE_B>", "<?pi?>", 40) },
+        { "at the start of a slot's text",  inserted ("<STATE_A>", "<?pi?>") },
+        { "after blanks",                   inserted ("<STATE_A>", " \n <?pi?>") },
+        { "between the slots",              inserted ("</STATE_A>", "text<?pi x?>more") },
+        { "after a comment",                inserted ("<STATE_B>", "<!-- c --><?pi?>", 40) },
+        { "unterminated",                   inserted ("<STATE_A>", "<?pi", 40) },
+    };
+
+    for (const auto& c : refused)
+    {
+        SCOPED_TRACE (c.name);
+        {
+            const testing_support::HangWatchdog watchdog ("setStateInformation");
+            restore (wrapText (c.text));
+        }
+        EXPECT_EQ (saveState(), before);
+        EXPECT_FALSE (p.stateLoading.load());
+        EXPECT_FALSE (p.slotTrackingSuspended.load());
+    }
+
+    // The same place with a comment: the parser passes over it and the project loads whole.
+    restore (wrapText (inserted ("<STATE_A>", "<!-- c -->", 40)));
+    EXPECT_EQ (saveState(), saved);
+}
+
+TEST_F (HostState, SlotsWithMarkupInsideTheirTextAreBroken)
+{
+    const auto slotText = [] (const juce::String& driveValue, const juce::String& markup)
+    {
+        auto xml = unwrapText (makeBlob ({ { ParamIds::ts9DriveKnob, driveValue } }));
+        xml = xml.replaceFirstOccurrenceOf ("<PARAM", "text" + markup + "more<PARAM");
+        return text (wrapText (xml));
+    };
+
+    set (ParamIds::ts9DriveKnob, 8.0f);
+    const auto before = saveState();
+
+    {
+        const testing_support::HangWatchdog watchdog ("setStateInformation");
+        restore (makeState (slotText ("2", "<?pi?>"), slotText ("3", "<?pi?>")));
+    }
+    EXPECT_EQ (saveState(), before);
+
+    // One broken slot is repaired from the good one, as any broken slot is.
+    {
+        const testing_support::HangWatchdog watchdog ("setStateInformation");
+        restore (makeState (slotText ("2", "<?pi?>"), text (makeBlob ({ { ParamIds::ts9DriveKnob, "3" } }))));
+    }
+    EXPECT_EQ (get (ParamIds::ts9DriveKnob), 3.0f);
+    EXPECT_FALSE (p.isStateA.load());
 }
 
 TEST_F (HostState, TheLargestAllowedStateIsRead)

@@ -3,6 +3,7 @@
 #include "processor/GlimorTambriloAudioProcessor.h"
 #include "processor/PresetFiles.h"
 #include "processor/PresetManager.h"
+#include "HangDetection.h"
 #include "PresetTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,31 @@ TEST (PresetNames, SanitiseTypedNames)
         juce::String error = "stale";
         EXPECT_EQ (PresetManager::sanitisePresetName (c.typed, error), c.expected);
         EXPECT_EQ (error, c.error);
+    }
+}
+
+TEST (PresetNames, LongTypedTextIsCleanedInOnePass)
+{
+    // Pasted text of any length: a pass per character or per pair of blanks would take hours here.
+    const auto blanks = juce::String::repeatedString (" ", 1000000);
+    const auto dots = juce::String::repeatedString (".", 1000000);
+
+    struct Case { juce::String typed, expected; };
+    const Case cases[] {
+        { "a" + blanks + "b" + dots + blanks, "a b" },
+        { "a" + juce::String::repeatedString ("?\t", 500000) + "b", "a b" },
+        { dots + blanks, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        juce::String error, cleaned;
+        {
+            const HangWatchdog watchdog ("sanitisePresetName");
+            cleaned = PresetManager::sanitisePresetName (c.typed, error);
+        }
+        EXPECT_EQ (cleaned, c.expected);
+        EXPECT_EQ (error.isEmpty(), c.expected.isNotEmpty());
     }
 }
 
@@ -539,6 +565,50 @@ TEST_F (PresetStore, BadFilesChangeNothing)
     EXPECT_TRUE (reported.isEmpty());
     EXPECT_FALSE (loading.load());
     EXPECT_FALSE (suspended.load());
+}
+
+TEST_F (PresetStore, FilesWithMarkupInsideElementTextAreUnreadable)
+{
+    set ("ts9DriveKnob", 6.5f);
+    const auto stateBefore = liveState();
+    const auto preset = defaultPresetText();
+    const juce::String rootEnd ("</TAMBRILOParamsV3_RESET>");
+
+    struct Case { const char* what; juce::String text; };
+    const Case cases[] {
+        { "before the first PARAM",     preset.replaceFirstOccurrenceOf ("<PARAM", "text<?pi?>more<PARAM") },
+        { "inside a PARAM",             preset.replaceFirstOccurrenceOf ("/>", ">text<?pi?>more</PARAM>") },
+        { "before the closing tag",     preset.replace (rootEnd, "text<?pi?>more" + rootEnd) },
+        { "on a line of its own",       preset.replaceFirstOccurrenceOf ("<PARAM", "<?pi?>\n  <PARAM") },
+        { "unterminated",               preset.replace (rootEnd, "text<?pi " + rootEnd) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = writePreset ("User/Damaged.yab", c.text);
+        const auto bytes = readBytes (file);
+
+        {
+            const HangWatchdog watchdog ("loadPresetFile");
+            EXPECT_FALSE (store.loadPresetFile (file));
+        }
+
+        EXPECT_EQ (liveState(), stateBefore);
+        EXPECT_EQ (readBytes (file), bytes) << "the file is left as it was";
+        EXPECT_TRUE (reported.isEmpty());
+        EXPECT_FALSE (loading.load());
+        EXPECT_FALSE (suspended.load());
+    }
+
+    // The store still lists the file and still loads its good neighbours.
+    EXPECT_TRUE (store.listPresets().contains ("User/Damaged"));
+    EXPECT_TRUE (store.loadPresetFile (root.getChildFile ("Factory/Bass Grind.yab")));
+
+    // Before the root element an instruction is harmless, and the file loads.
+    const auto withStylesheet = preset.replaceFirstOccurrenceOf ("?>", "?>\n<?xml-stylesheet href=\"a.css\"?>");
+    EXPECT_TRUE (store.loadPresetFile (writePreset ("User/Styled.yab", withStylesheet)));
+    EXPECT_EQ (reported.strings.getLast(), "User/Styled");
 }
 
 TEST_F (PresetStore, EmbeddedPresetsApplyTheirOwnBypassWithoutCallback)

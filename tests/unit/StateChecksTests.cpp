@@ -72,6 +72,10 @@ TEST (StrictDecimal, AcceptsPlainDecimalNumbersOnly)
         { "1e400", false, 0 },      { "", false, 0 },           { "   ", false, 0 },
         { "+", false, 0 },          { "--1", false, 0 },        { "1.2.3", false, 0 },
         { "5dB", false, 0 },        { "-", false, 0 },          { "1e5.5", false, 0 },
+        // Exponents too long for an int: infinite or zero, never wrapped round to a small one.
+        { "1e4294967297", false, 0 }, { "1e99999999999999999999", false, 0 },
+        { "1e-4294967297", true, 0.0 }, { "-2.5e-99999999999", true, -0.0 },
+        { "1e000000000000000000002", true, 100.0 },
     };
 
     for (const auto& c : cases)
@@ -314,7 +318,8 @@ TEST (OutsideXml, RefusesWhatTheParserCouldRecurseOn)
         { "markup after the root is never read", "<r/>" + nested (10, "<a>", "</a>"), true },
         { "comments", "<!-- <a><a><a><a><a> --><r><!-- x --></r>", true },
         { "CDATA", "<r><![CDATA[<a><a><a><a><a>]]></r>", true },
-        { "processing instruction", "<r><?pi <a><a><a><a><a> ?></r>", true },
+        { "processing instruction in the prolog", "<?pi <a><a><a><a><a> ?><r/>", true },
+        { "processing instruction inside the root", "<r><?pi <a><a><a><a><a> ?></r>", false },
         { "unterminated comment", "<r><!-- x", false },
         { "document type", "<!DOCTYPE r [<!ENTITY e \"<a><a>\">]><r>&e;</r>", false },
         { "other declaration", "<r><!ELEMENT x></r>", false },

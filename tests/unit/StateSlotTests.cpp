@@ -1,3 +1,4 @@
+#include "HangDetection.h"
 #include "StateTestHelpers.h"
 #include "processor/StateChecks.h"
 
@@ -370,6 +371,43 @@ TEST_F (StateSlots, StoreSlotBlobChecksStripsAndAppliesToTheActiveSlot)
     EXPECT_EQ (get (ParamIds::hpfHz), 0.0f);
     EXPECT_EQ (get (ParamIds::bypassOn), 0.0f);
     expectBracketClosed();
+}
+
+TEST_F (StateSlots, BlobsWithMarkupInsideTheirTextAreRefused)
+{
+    const auto good = unwrapText (makeBlob ({ { ParamIds::ts9DriveKnob, "2.5" }, { ParamIds::hpfHz, "120" } }));
+    set (ParamIds::ts9DriveKnob, 7.0f);
+    const auto live = p.parameters.copyState().createXml()->toString();
+    const juce::MemoryBlock stored[] = { storedBlob (0), storedBlob (1) };
+
+    const juce::String damaged[] = {
+        good.replaceFirstOccurrenceOf ("<PARAM", "text<?pi?>more<PARAM"),
+        good.replaceFirstOccurrenceOf ("<PARAM", "<?pi?>more<PARAM"),
+        good.replaceFirstOccurrenceOf ("/>", ">text<?pi?>more</PARAM>"),
+        good.replaceFirstOccurrenceOf ("<PARAM", "text<?pi"),
+    };
+
+    for (const auto& xml : damaged)
+    {
+        SCOPED_TRACE (xml);
+        const auto blob = wrapText (xml);
+
+        const testing_support::HangWatchdog watchdog ("a slot operation");
+        EXPECT_FALSE (p.isValidSlotBlob (blob));
+        EXPECT_FALSE (p.storeSlotBlob (0, blob));
+        EXPECT_FALSE (p.storeSlotBlob (1, blob));
+        EXPECT_FALSE (p.applyStateSlot (blob));
+    }
+
+    EXPECT_EQ (p.parameters.copyState().createXml()->toString(), live);
+    EXPECT_EQ (storedBlob (0), stored[0]);
+    EXPECT_EQ (storedBlob (1), stored[1]);
+    EXPECT_FALSE (p.stateLoading.load());
+    EXPECT_FALSE (p.slotTrackingSuspended.load());
+
+    // The same text without the instruction is a good blob.
+    EXPECT_TRUE (p.storeSlotBlob (0, wrapText (good)));
+    EXPECT_EQ (get (ParamIds::ts9DriveKnob), 2.5f);
 }
 
 TEST_F (StateSlots, GetSlotBlobAndTree)

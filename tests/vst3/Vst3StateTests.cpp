@@ -1,5 +1,6 @@
 // Project state through the real VST3 boundary: the hosted instance passes it to the bundle's
 // IComponent::setState, where the framework's wrapper first takes its own trailer off the end.
+#include "HangDetection.h"
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -217,5 +218,44 @@ TEST_F (Vst3DamagedState, HostilePrivateDataInsideAFittingTrailerIsNotRead)
     {
         setComponentState (withPrivateData (stream->getMemoryBlock()));
         expectOldOrSaved ("hostile private data");
+    }
+}
+
+TEST_F (Vst3DamagedState, MarkupInsideElementTextIsRefusedAndReturns)
+{
+    // Our own state is the framework's binary XML; the wrapper's trailer follows it.
+    const auto* bytes = static_cast<const char*> (saved.getData());
+    ASSERT_EQ (std::memcmp (bytes, "VC2!", 4), 0);
+    const auto textLength = (size_t) juce::ByteOrder::littleEndianInt (bytes + 4);
+    const auto text = juce::String::fromUTF8 (bytes + 8, (int) textLength);
+    const juce::MemoryBlock trailer (bytes + 8 + textLength + 1, saved.getSize() - 8 - textLength - 1);
+
+    const auto damaged = [&] (const juce::String& markup, bool withTrailer)
+    {
+        const auto at = text.indexOf ("<STATE_A>") + 9 + 40;
+        const auto xml = text.substring (0, at) + markup + text.substring (at);
+
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) xml.getNumBytesAsUTF8());
+        out.write (xml.toRawUTF8(), xml.getNumBytesAsUTF8());
+        out.writeByte (0);
+        if (withTrailer)
+            out << trailer;
+        return out.getMemoryBlock();
+    };
+
+    for (const bool withTrailer : { true, false })
+    {
+        for (auto* markup : { "<?pi?>", "<?pi x?>more", "<?pi" })
+        {
+            SCOPED_TRACE (juce::String (markup) + (withTrailer ? " with the trailer" : " without the trailer"));
+            {
+                const testing_support::HangWatchdog watchdog ("the bundle's setState");
+                setComponentState (damaged (markup, withTrailer));
+            }
+            EXPECT_EQ (allValues(), before);
+            expectOldOrSaved (markup);
+        }
     }
 }
