@@ -240,8 +240,11 @@ void GlimorTambriloAudioProcessorEditor::openPresetBrowser()
     box.setArrowSize (0.0f);
     box.addComponentListener (this);
 
+    // Size first, then the position: a resize makes the box centre itself on its target again,
+    // and the fade-in below ends by putting the box back where it found it.
     const juce::Point<int> topLeft { x, bottom + 6 };
-    box.setBounds (juce::Rectangle<int> (browserWidth, height).withPosition (topLeft));
+    box.setSize (browserWidth, height);
+    box.setTopLeftPosition (topLeft);
     if (safeContent != nullptr)
         safeContent->setBoxPosition (box.getPosition());
 
