@@ -170,9 +170,9 @@ void GlimorTambriloAudioProcessorEditor::togglePresetBrowser()
 
 bool GlimorTambriloAudioProcessorEditor::isPresetBrowserReopenBlocked() const
 {
-    // Signed difference: the counter may wrap between the close and the next open. 0 is "never
-    // blocked", whatever the counter reads.
-    return presetBrowserReopenMs != 0 && (juce::int32) (presetBrowserReopenMs - now()) > 0;
+    // A plain comparison: a signed difference would read a close from more than 24.8 days ago
+    // as lying in the future and keep the browser shut for as long again.
+    return now() < presetBrowserReopenMs;
 }
 
 void GlimorTambriloAudioProcessorEditor::blockPresetBrowserReopen()
