@@ -254,16 +254,7 @@ void GlimorTambriloAudioProcessorEditor::openPresetBrowser()
         juce::Timer::callAfterDelay (delay, [safe, safeBox = juce::Component::SafePointer<juce::CallOutBox> (&box),
                                              safeContent, topLeft]
         {
-            if (safe == nullptr || safeBox == nullptr)
-                return;
-
-            const auto position = safeBox->getParentComponent() != nullptr
-                                      ? safeBox->getParentComponent()->getLocalPoint (safe, topLeft)
-                                      : safe->localPointToGlobal (topLeft);
-            safeBox->setTopLeftPosition (position);
-
-            if (safeContent != nullptr)
-                safeContent->setBoxPosition (position);
+            placePresetBrowser (safe, safeBox, safeContent, topLeft);
         });
     }
 
@@ -272,6 +263,24 @@ void GlimorTambriloAudioProcessorEditor::openPresetBrowser()
 
     presetBrowser = &box;
     bringOverlaysToFront();
+}
+
+void GlimorTambriloAudioProcessorEditor::placePresetBrowser (
+    juce::Component::SafePointer<GlimorTambriloAudioProcessorEditor> editor,
+    juce::Component::SafePointer<juce::CallOutBox> box,
+    juce::Component::SafePointer<YabDialog::PresetCalloutContent> content,
+    juce::Point<int> topLeftInEditor)
+{
+    if (editor == nullptr || box == nullptr)
+        return;
+
+    const auto position = box->getParentComponent() != nullptr
+                              ? box->getParentComponent()->getLocalPoint (editor, topLeftInEditor)
+                              : editor->localPointToGlobal (topLeftInEditor);
+    box->setTopLeftPosition (position);
+
+    if (content != nullptr)
+        content->setBoxPosition (position);
 }
 
 void GlimorTambriloAudioProcessorEditor::closePresetBrowser()
