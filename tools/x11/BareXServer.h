@@ -36,3 +36,42 @@ inline void internWindowManagerAtoms()
             internAtom (display, name, 0);
 }
 } // namespace testing_support
+
+namespace testing_support
+{
+// The framework installs its X error handler only in a standalone application, and a host
+// installs its own; a test binary has neither, so Xlib's default handler ends the process on
+// the first error. Tests running side by side on one display move the keyboard focus between
+// their windows and close them at any moment: a request about a window of another process that
+// has just gone (the focus window, when the framework checks whether it lies inside one of its
+// own) then fails with BadWindow. Those are let pass; every other error stays fatal.
+inline void survivePassingWindowsOfOtherClients()
+{
+    struct ErrorEvent
+    {
+        int type;
+        void* display;
+        unsigned long resourceId;
+        unsigned long serial;
+        unsigned char errorCode, requestCode, minorCode;
+    };
+
+    using Handler = int (*) (void*, ErrorEvent*);
+    using SetErrorHandler = Handler (*) (Handler);
+
+    auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    auto setErrorHandler = x11 != nullptr ? reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")) : nullptr;
+    if (setErrorHandler == nullptr)
+        return;
+
+    static Handler previous = nullptr;
+    previous = setErrorHandler ([] (void* display, ErrorEvent* event) -> int
+    {
+        constexpr unsigned char badWindow = 3;
+        if (event != nullptr && event->errorCode == badWindow)
+            return 0;
+
+        return previous != nullptr ? previous (display, event) : 0;
+    });
+}
+} // namespace testing_support

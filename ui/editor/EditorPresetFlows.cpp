@@ -68,7 +68,7 @@ void GlimorTambriloAudioProcessorEditor::loadPreset (const juce::String& name)
     if (bypassParam != nullptr)
     {
         const auto wanted = bypassWasOn ? 1.0f : 0.0f;
-        if (bypassParam->getValue() != wanted)
+        if (! juce::exactlyEqual (bypassParam->getValue(), wanted))
             bypassParam->setValueNotifyingHost (wanted);
     }
 

@@ -170,9 +170,9 @@ void GlimorTambriloAudioProcessorEditor::togglePresetBrowser()
 
 bool GlimorTambriloAudioProcessorEditor::isPresetBrowserReopenBlocked() const
 {
-    // Signed difference: the counter may wrap between the close and the next open. 0 is "never
-    // blocked", whatever the counter reads.
-    return presetBrowserReopenMs != 0 && (juce::int32) (presetBrowserReopenMs - now()) > 0;
+    // A plain comparison: a signed difference would read a close from more than 24.8 days ago
+    // as lying in the future and keep the browser shut for as long again.
+    return now() < presetBrowserReopenMs;
 }
 
 void GlimorTambriloAudioProcessorEditor::blockPresetBrowserReopen()
@@ -240,8 +240,11 @@ void GlimorTambriloAudioProcessorEditor::openPresetBrowser()
     box.setArrowSize (0.0f);
     box.addComponentListener (this);
 
+    // Size first, then the position: a resize makes the box centre itself on its target again,
+    // and the fade-in below ends by putting the box back where it found it.
     const juce::Point<int> topLeft { x, bottom + 6 };
-    box.setBounds (juce::Rectangle<int> (browserWidth, height).withPosition (topLeft));
+    box.setSize (browserWidth, height);
+    box.setTopLeftPosition (topLeft);
     if (safeContent != nullptr)
         safeContent->setBoxPosition (box.getPosition());
 
@@ -251,16 +254,7 @@ void GlimorTambriloAudioProcessorEditor::openPresetBrowser()
         juce::Timer::callAfterDelay (delay, [safe, safeBox = juce::Component::SafePointer<juce::CallOutBox> (&box),
                                              safeContent, topLeft]
         {
-            if (safe == nullptr || safeBox == nullptr)
-                return;
-
-            const auto position = safeBox->getParentComponent() != nullptr
-                                      ? safeBox->getParentComponent()->getLocalPoint (safe, topLeft)
-                                      : safe->localPointToGlobal (topLeft);
-            safeBox->setTopLeftPosition (position);
-
-            if (safeContent != nullptr)
-                safeContent->setBoxPosition (position);
+            placePresetBrowser (safe, safeBox, safeContent, topLeft);
         });
     }
 
@@ -271,13 +265,33 @@ void GlimorTambriloAudioProcessorEditor::openPresetBrowser()
     bringOverlaysToFront();
 }
 
+void GlimorTambriloAudioProcessorEditor::placePresetBrowser (
+    juce::Component::SafePointer<GlimorTambriloAudioProcessorEditor> editor,
+    juce::Component::SafePointer<juce::CallOutBox> box,
+    juce::Component::SafePointer<YabDialog::PresetCalloutContent> content,
+    juce::Point<int> topLeftInEditor)
+{
+    if (editor == nullptr || box == nullptr)
+        return;
+
+    const auto position = box->getParentComponent() != nullptr
+                              ? box->getParentComponent()->getLocalPoint (editor, topLeftInEditor)
+                              : editor->localPointToGlobal (topLeftInEditor);
+    box->setTopLeftPosition (position);
+
+    if (content != nullptr)
+        content->setBoxPosition (position);
+}
+
 void GlimorTambriloAudioProcessorEditor::closePresetBrowser()
 {
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
     if (mm == nullptr)
         return;
 
-    if (! mm->isThisTheMessageThread())
+    // As for the state menu: a thread holding the message-manager lock (the destructor's)
+    // closes the box itself.
+    if (! mm->isThisTheMessageThread() && ! mm->currentThreadHasLockedMessageManager())
     {
         if (! shuttingDown)
         {

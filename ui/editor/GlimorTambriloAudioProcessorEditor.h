@@ -139,6 +139,11 @@ public:
     void togglePresetBrowser();
     bool isPresetBrowserReopenBlocked() const;
     void blockPresetBrowserReopen();
+    // Puts the box back at the editor's point, for when it has moved itself after showing.
+    static void placePresetBrowser (juce::Component::SafePointer<GlimorTambriloAudioProcessorEditor> editor,
+                                    juce::Component::SafePointer<juce::CallOutBox> box,
+                                    juce::Component::SafePointer<YabDialog::PresetCalloutContent> content,
+                                    juce::Point<int> topLeftInEditor);
     void stepPreset (int direction);
 
     void loadPreset (const juce::String& name);
