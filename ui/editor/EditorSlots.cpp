@@ -203,6 +203,9 @@ void GlimorTambriloAudioProcessorEditor::showStateMenu (int slot, juce::Componen
 
     box.setLookAndFeel (calloutLookAndFeel.get());
     box.setArrowSize (0.0f);
+    // A click outside closes the menu and goes no further: without this the box would step out
+    // of the way at once and hand the click to the control beneath.
+    box.setDismissalMouseClicksAreAlwaysConsumed (true);
     box.addComponentListener (this);
     box.setAlpha (0.0f);
     juce::Desktop::getInstance().getAnimator().fadeIn (&box, (int) menuFadeMs);
