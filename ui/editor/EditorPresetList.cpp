@@ -277,7 +277,9 @@ void GlimorTambriloAudioProcessorEditor::closePresetBrowser()
     if (mm == nullptr)
         return;
 
-    if (! mm->isThisTheMessageThread())
+    // As for the state menu: a thread holding the message-manager lock (the destructor's)
+    // closes the box itself.
+    if (! mm->isThisTheMessageThread() && ! mm->currentThreadHasLockedMessageManager())
     {
         if (! shuttingDown)
         {

@@ -221,7 +221,10 @@ void GlimorTambriloAudioProcessorEditor::closeStateMenu()
     if (mm == nullptr)
         return;
 
-    if (! mm->isThisTheMessageThread())
+    // Another thread posts the close, unless it holds the message-manager lock: the destructor
+    // running on a host's thread must dismiss the box itself, or the box would stay modal with
+    // a listener that is gone.
+    if (! mm->isThisTheMessageThread() && ! mm->currentThreadHasLockedMessageManager())
     {
         if (! shuttingDown)
         {
