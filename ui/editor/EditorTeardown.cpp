@@ -8,12 +8,14 @@
 
 GlimorTambriloAudioProcessorEditor::~GlimorTambriloAudioProcessorEditor()
 {
-    // Another editor of the product may broadcast the shortcut switch at any moment.
-    shortcutSubscription.unsubscribe();
-
     // Off the message thread this takes the message-manager lock, held (by the first base)
     // until every member and base is gone.
     const auto ui = acquire();
+
+    // Another editor of the product may broadcast the shortcut switch at any moment, on the
+    // message thread: the registry is left under the lock, so that no broadcast runs meanwhile
+    // and none reaches this editor afterwards.
+    shortcutSubscription.unsubscribe();
 
     shuttingDown = true;
 
