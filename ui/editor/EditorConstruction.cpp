@@ -246,9 +246,12 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
         setUpKnobReadout (s.readout, s.knob, s.caption, s.mode);
     }
 
-    for (auto [knob, readout] : { std::pair { &hpfKnob, &hpfReadout }, std::pair { &mixKnob, &mixReadout },
-                                  std::pair { &lpfKnob, &lpfReadout } })
+    for (const auto& pair : { std::pair { &hpfKnob, &hpfReadout }, std::pair { &mixKnob, &mixReadout },
+                              std::pair { &lpfKnob, &lpfReadout } })
     {
+        // Plain names: the sanitizer stages' compiler captures no structured bindings.
+        auto* knob = pair.first;
+        auto* readout = pair.second;
         knob->onDragStart = [readout] { readout->beginDrag(); };
         knob->onValueChange = [readout] { readout->updateText(); };
         knob->onDragEnd = [this, readout] { readout->endDrag (now()); };
