@@ -18,6 +18,42 @@ namespace
 thread_local bool countingThisThread = false;
 std::atomic<int> allocationsCounted { 0 };
 
+void countIfWatched() noexcept
+{
+    if (countingThisThread)
+        ++allocationsCounted;
+}
+
+struct ScopedCount
+{
+    ScopedCount()  { countingThisThread = true; }
+    ~ScopedCount() { countingThisThread = false; }
+};
+} // namespace
+
+// A sanitizer build owns the heap itself and cannot have it replaced: it reports every
+// allocation to a hook instead, operator new and the C library's alike.
+#if defined(__has_feature)
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+  #define TAMBRILO_SANITIZER_OWNS_HEAP 1
+ #endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define TAMBRILO_SANITIZER_OWNS_HEAP 1
+#endif
+
+#if defined(TAMBRILO_SANITIZER_OWNS_HEAP)
+#include <sanitizer/allocator_interface.h>
+
+namespace
+{
+void onAllocation (const volatile void*, std::size_t) { countIfWatched(); }
+void onRelease (const volatile void*) {}
+[[maybe_unused]] const bool hooksInstalled = __sanitizer_install_malloc_and_free_hooks (onAllocation, onRelease) != 0;
+} // namespace
+#else
+namespace
+{
 extern "C" void* __libc_malloc (std::size_t);
 
 void* allocate (std::size_t size)
@@ -30,18 +66,6 @@ void* allocate (std::size_t size)
 
     throw std::bad_alloc();
 }
-
-void countIfWatched() noexcept
-{
-    if (countingThisThread)
-        ++allocationsCounted;
-}
-
-struct ScopedCount
-{
-    ScopedCount()  { countingThisThread = true; }
-    ~ScopedCount() { countingThisThread = false; }
-};
 } // namespace
 
 extern "C"
@@ -91,6 +115,7 @@ void operator delete (void* p) noexcept                                { std::fr
 void operator delete[] (void* p) noexcept                              { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept                   { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept                 { std::free (p); }
+#endif
 
 namespace
 {
