@@ -15,6 +15,7 @@ int main (int argc, char** argv)
 
     testing::InitGoogleTest (&argc, argv);
     testing_support::internWindowManagerAtoms();
+    testing_support::tolerateWindowsOfOtherClientsGoing();
 
     int result = 0;
     {
