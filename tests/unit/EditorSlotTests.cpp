@@ -1,6 +1,7 @@
 // The A and B buttons' state menu: its items and shape, the process-wide clipboard between
 // instances, resets, and how the menu opens, takes its clicks and goes away.
 #include "EditorTestHelpers.h"
+#include "SnapshotHelpers.h"
 
 #include "ui/editor/StateClipboard.h"
 
@@ -130,6 +131,16 @@ TEST (EditorStateMenu, ItsFourItemsAndItsShape)
         // Nothing was copied yet in this process: there is nothing to paste.
         EXPECT_FALSE (items[2]->isEnabled());
         EXPECT_TRUE (items[0]->isEnabled() && items[1]->isEnabled() && items[3]->isEnabled());
+
+        // The menu under "B", faded in, with the pointer over its first item.
+        if (slot == 1)
+        {
+            h.mouse().send (h.centreOf (*items[0]), {}, 0);
+            pumpFor (300);
+            h.run (300);
+            if (h.editor->stateMenuBox != nullptr)
+                writeSnapshot (snapshotOf (*h.editor), "editor-state-menu");
+        }
 
         h.editor->closeStateMenu();
         EXPECT_TRUE (waitUntilNothingIsModal());
