@@ -15,7 +15,7 @@ int main (int argc, char** argv)
 
     testing::InitGoogleTest (&argc, argv);
     testing_support::internWindowManagerAtoms();
-    testing_support::survivePassingWindowsOfOtherClients();
+    testing_support::tolerateWindowsOfOtherClientsGoing();
 
     int result = 0;
     {

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using namespace testing_support;
 
 namespace
@@ -240,4 +243,67 @@ TEST_F (Vst3Editor, TheWholeWindowAtEverySize)
         EXPECT_GT (brightness (image.getPixelAt (c.width / 2, c.height * 30 / 100)), 0.15f);
         closeEditor();
     }
+}
+
+// A host opening and closing the window again and again while its audio thread plays: every
+// open builds the whole editor and every close takes it down again.
+TEST_F (Vst3Editor, OpensAndClosesHundredsOfTimesWhileAudioRuns)
+{
+    std::atomic<bool> stop { false }, allFinite { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        int sample = 0;
+
+        while (! stop)
+        {
+            for (int i = 0; i < buffer.getNumSamples(); ++i, ++sample)
+                for (int ch = 0; ch < 2; ++ch)
+                    buffer.setSample (ch, i, 0.5f * std::sin (0.03f * (float) sample));
+
+            instance->processBlock (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    if (! std::isfinite (buffer.getSample (ch, i)))
+                        allFinite = false;
+
+            ++blocks;
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+    });
+
+    window = std::make_unique<HostWindow>();
+    constexpr int rounds = 300;
+
+    for (int round = 0; round < rounds; ++round)
+    {
+        editor.reset (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << "round " << round;
+        window->show (*editor);
+        pumpFor (3);
+
+        // The first and the last window come up at their full size.
+        if (round == 0 || round == rounds - 1)
+        {
+            EXPECT_TRUE (waitForSize (512, 528)) << "round " << round;
+        }
+
+        window->clearContentComponent();
+        editor.reset();
+
+        // Audio goes on between one window and the next.
+        const auto before = blocks.load();
+        EXPECT_TRUE (pumpUntil ([&] { return blocks.load() > before; }, 1000)) << "round " << round;
+    }
+
+    stop = true;
+    audio.join();
+
+    EXPECT_TRUE (allFinite);
+    EXPECT_GT (blocks.load(), rounds);
+    EXPECT_TRUE (rendersFiniteAudio());
 }

@@ -35,18 +35,19 @@ inline void internWindowManagerAtoms()
                             "WM_STATE", "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN" })
             internAtom (display, name, 0);
 }
-} // namespace testing_support
 
-namespace testing_support
+// Test processes running side by side share one display. The framework asks about the window
+// that holds the keyboard focus, which may belong to another of them and be gone by the time
+// the request arrives; Xlib's default handler then ends the process. A plug-in's host installs
+// a handler of its own, and so do the tests: such a BadWindow is ignored, every other error
+// still goes to Xlib's handler.
+inline void tolerateWindowsOfOtherClientsGoing()
 {
-// The framework installs its X error handler only in a standalone application, and a host
-// installs its own; a test binary has neither, so Xlib's default handler ends the process on
-// the first error. Tests running side by side on one display move the keyboard focus between
-// their windows and close them at any moment: a request about a window of another process that
-// has just gone (the focus window, when the framework checks whether it lies inside one of its
-// own) then fails with BadWindow. Those are let pass; every other error stays fatal.
-inline void survivePassingWindowsOfOtherClients()
-{
+    auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (x11 == nullptr)
+        return;
+
+    // Xlib's XErrorEvent, declared here so that no X header's macros meet the framework's.
     struct ErrorEvent
     {
         int type;
@@ -55,23 +56,22 @@ inline void survivePassingWindowsOfOtherClients()
         unsigned long serial;
         unsigned char errorCode, requestCode, minorCode;
     };
+    constexpr unsigned char badWindow = 3;
 
     using Handler = int (*) (void*, ErrorEvent*);
     using SetErrorHandler = Handler (*) (Handler);
 
-    auto* x11 = dlopen ("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
-    auto setErrorHandler = x11 != nullptr ? reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler")) : nullptr;
+    auto setErrorHandler = reinterpret_cast<SetErrorHandler> (dlsym (x11, "XSetErrorHandler"));
     if (setErrorHandler == nullptr)
         return;
 
-    static Handler previous = nullptr;
-    previous = setErrorHandler ([] (void* display, ErrorEvent* event) -> int
+    static Handler xlibHandler = nullptr;
+    xlibHandler = setErrorHandler ([] (void* display, ErrorEvent* event) -> int
     {
-        constexpr unsigned char badWindow = 3;
-        if (event != nullptr && event->errorCode == badWindow)
+        if (event->errorCode == badWindow)
             return 0;
 
-        return previous != nullptr ? previous (display, event) : 0;
+        return xlibHandler != nullptr ? xlibHandler (display, event) : 0;
     });
 }
 } // namespace testing_support

@@ -203,6 +203,9 @@ void GlimorTambriloAudioProcessorEditor::showStateMenu (int slot, juce::Componen
 
     box.setLookAndFeel (calloutLookAndFeel.get());
     box.setArrowSize (0.0f);
+    // A click outside closes the menu and goes no further: without this the box would step out
+    // of the way at once and hand the click to the control beneath.
+    box.setDismissalMouseClicksAreAlwaysConsumed (true);
     box.addComponentListener (this);
     box.setAlpha (0.0f);
     juce::Desktop::getInstance().getAnimator().fadeIn (&box, (int) menuFadeMs);
@@ -218,7 +221,10 @@ void GlimorTambriloAudioProcessorEditor::closeStateMenu()
     if (mm == nullptr)
         return;
 
-    if (! mm->isThisTheMessageThread())
+    // Another thread posts the close, unless it holds the message-manager lock: the destructor
+    // running on a host's thread must dismiss the box itself, or the box would stay modal with
+    // a listener that is gone.
+    if (! mm->isThisTheMessageThread() && ! mm->currentThreadHasLockedMessageManager())
     {
         if (! shuttingDown)
         {

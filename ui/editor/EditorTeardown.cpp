@@ -6,14 +6,41 @@
 // mid-drag, while meters run, and on a thread other than the message thread. The links into
 // the editor are taken apart in a fixed order before the members go.
 
+namespace
+{
+// A slider held by the mouse when the window closes would leave its parameter's gesture open in
+// the host for good: the window going away is the release, so the slider gets one and tells
+// its attachment that the drag has ended.
+void releaseDrag (juce::Slider& slider)
+{
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+    {
+        if (! source.isDragging() || source.getComponentUnderMouse() != &slider)
+            continue;
+
+        using Source = juce::MouseInputSource;
+        const auto position = slider.getLocalPoint (nullptr, source.getScreenPosition());
+        const auto downPosition = slider.getLocalPoint (nullptr, source.getLastMouseDownPosition());
+        const juce::MouseEvent release (source, position, source.getCurrentModifiers().withoutMouseButtons(),
+                                        Source::defaultPressure, Source::defaultOrientation, Source::defaultRotation,
+                                        Source::defaultTiltX, Source::defaultTiltY, &slider, &slider,
+                                        juce::Time::getCurrentTime(), downPosition, source.getLastMouseDownTime(), 1,
+                                        false);
+        slider.mouseUp (release);
+    }
+}
+} // namespace
+
 GlimorTambriloAudioProcessorEditor::~GlimorTambriloAudioProcessorEditor()
 {
-    // Another editor of the product may broadcast the shortcut switch at any moment.
-    shortcutSubscription.unsubscribe();
-
     // Off the message thread this takes the message-manager lock, held (by the first base)
     // until every member and base is gone.
     const auto ui = acquire();
+
+    // Another editor of the product may broadcast the shortcut switch at any moment, on the
+    // message thread: the registry is left under the lock, so that no broadcast runs meanwhile
+    // and none reaches this editor afterwards.
+    shortcutSubscription.unsubscribe();
 
     shuttingDown = true;
 
@@ -91,6 +118,12 @@ void GlimorTambriloAudioProcessorEditor::detachWidgetCallbacks()
 
     // Closes an open drag or wheel gesture first, so the host sees the end it is waiting for.
     delayControl.unbind();
+
+    // The same for a knob or fader under the mouse, while its attachment is still there to tell
+    // the host.
+    for (auto* slider : std::initializer_list<juce::Slider*> { &driveKnob, &levelKnob, &toneKnob, &biteKnob,
+                                                               &inputFader, &outputFader, &hpfKnob, &mixKnob, &lpfKnob })
+        releaseDrag (*slider);
 
     for (auto* button : { &prevPresetButton, &nextPresetButton, &presetNameButton, &slotAButton, &slotBButton,
                           &advancedButton, &manualButton, &websiteButton, &shortcutsButton, &channelModeButton,

@@ -289,5 +289,7 @@ private:
     void deleteAttachments();
     void shutdownWidgets();
 
+    friend struct EditorTeardownTestAccess;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlimorTambriloAudioProcessorEditor)
 };

@@ -29,7 +29,12 @@ DefaultInstallation& getDefaultInstallation()
 template <typename Fn>
 void runLockedToMessageThread (Fn&& fn)
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    // A thread that holds the lock already (an editor's destructor on a host's thread) runs it
+    // as it is: the framework's lock taken a second time on such a thread is never released.
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    const auto holdsLock = mm != nullptr && mm->currentThreadHasLockedMessageManager();
+
+    if (juce::MessageManager::existsAndIsCurrentThread() || holdsLock)
     {
         fn();
         return;
