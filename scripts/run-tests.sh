@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The whole test suite: installs what is needed, builds, runs every test under a virtual
-# display, then the extra stages in scripts/test-stages/ (sanitizer builds, the bounded fuzz run).
+# The whole test suite: installs what is needed, builds, runs every test on a virtual display of
+# its own, then the extra stages in scripts/test-stages/ (sanitizer builds, the bounded fuzz run).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 # shellcheck source=scripts/common.sh
@@ -15,7 +15,7 @@ trap 'rm -f "$log"' EXIT
 cd "$TAMBRILO_ROOT"
 cmake --preset release >/dev/null
 cmake --build --preset release
-xvfb-run -a -s "-screen 0 2560x1600x24" ctest --preset release -j "$CMAKE_BUILD_PARALLEL_LEVEL" 2>&1 | tee -a "$log"
+"$here/run-ctest.sh" "$CMAKE_BUILD_PARALLEL_LEVEL" --preset release 2>&1 | tee -a "$log"
 
 for stage in "$here"/test-stages/*.sh; do
     [ -e "$stage" ] || continue
