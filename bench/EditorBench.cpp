@@ -4,9 +4,9 @@
 #include "processor/GlimorTambriloAudioProcessor.h"
 #include "ui/editor/GlimorTambriloAudioProcessorEditor.h"
 
-#include <benchmark/benchmark.h>
+#include "TemporaryHomeMain.h"
 
-#include <cstdlib>
+#include <benchmark/benchmark.h>
 
 namespace
 {
@@ -81,20 +81,5 @@ BENCHMARK (QuietTimerTick)->Unit (benchmark::kMicrosecond);
 
 int main (int argc, char** argv)
 {
-    // The processor writes its preset folders: keep them out of the real home folder.
-    const auto home = juce::File::createTempFile ("tambrilo-bench-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        benchmark::Initialize (&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments (argc, argv))
-            return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-
-    home.deleteRecursively();
-    return 0;
+    return runBenchmarksInTemporaryHome (argc, argv);
 }

@@ -2,11 +2,11 @@
 // framework's own VST3 hosting, as a DAW does when it loads a project or scans plug-ins.
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "TemporaryHomeMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
-
-#include <cstdlib>
 
 namespace
 {
@@ -91,21 +91,5 @@ BENCHMARK (CreateAndDestroyInstance)->Arg (1)->Arg (2)->Unit (benchmark::kMillis
 
 int main (int argc, char** argv)
 {
-    // The instances write their preset folders: keep them out of the real home folder.
-    const auto home = juce::File::createTempFile ("tambrilo-bench-home");
-    home.createDirectory();
-    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
-    int result = 0;
-    {
-        juce::ScopedJuceInitialiser_GUI juce;
-        benchmark::Initialize (&argc, argv);
-        if (benchmark::ReportUnrecognizedArguments (argc, argv))
-            return 1;
-        benchmark::RunSpecifiedBenchmarks();
-        benchmark::Shutdown();
-    }
-
-    home.deleteRecursively();
-    return result;
+    return runBenchmarksInTemporaryHome (argc, argv);
 }

@@ -320,6 +320,11 @@ void GlimorTambriloAudioProcessorEditor::releaseHeaderHoverLocks()
     if (presetBrowser != nullptr && presetBrowser->isShowing())
         return;
 
+    unlockHeaderHover();
+}
+
+void GlimorTambriloAudioProcessorEditor::unlockHeaderHover()
+{
     for (auto* button : { &prevPresetButton, &presetNameButton, &nextPresetButton })
         button->getProperties().set ("menuHoverLock", false);
 

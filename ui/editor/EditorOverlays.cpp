@@ -20,6 +20,30 @@ GlimorTambriloAudioProcessorEditor* asEditor (const juce::WeakReference<juce::Co
 }
 } // namespace
 
+bool GlimorTambriloAudioProcessorEditor::postToMessageThreadIfNeeded (void (GlimorTambriloAudioProcessorEditor::*method)())
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+    if (mm == nullptr)
+        return true;
+
+    // A thread holding the message-manager lock (the destructor's, on a host's thread) may do
+    // the work itself: posted, it would arrive after the editor is gone.
+    if (mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager())
+        return false;
+
+    if (! shuttingDown)
+    {
+        juce::WeakReference<juce::Component> weak (this);
+        juce::MessageManager::callAsync ([weak, method]
+        {
+            if (auto* editor = asEditor (weak))
+                (editor->*method)();
+        });
+    }
+
+    return true;
+}
+
 void GlimorTambriloAudioProcessorEditor::updateModalState()
 {
     modalCount = (int) modalOverlays.size();

@@ -92,10 +92,7 @@ void GlimorTambriloAudioProcessorEditor::loadPreset (const juce::String& name)
     {
         slotHasBaseline[slot] = false;
         processorRef.captureSlotBaseline (slot);
-        for (int j = 0; j < ParamIds::numTracked; ++j)
-            slotBaseline[slot][j] = processorRef.slotBaselines[slot][j].load();
-        slotDirty[slot] = processorRef.slotDirty[slot].load();
-        slotHasBaseline[slot] = processorRef.slotHasBaseline[slot].load();
+        copySlotRecordFromProcessor (slot);
         refreshPresetDisplay();
     }
 

@@ -285,25 +285,8 @@ void GlimorTambriloAudioProcessorEditor::placePresetBrowser (
 
 void GlimorTambriloAudioProcessorEditor::closePresetBrowser()
 {
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr)
+    if (postToMessageThreadIfNeeded (&GlimorTambriloAudioProcessorEditor::closePresetBrowser))
         return;
-
-    // As for the state menu: a thread holding the message-manager lock (the destructor's)
-    // closes the box itself.
-    if (! mm->isThisTheMessageThread() && ! mm->currentThreadHasLockedMessageManager())
-    {
-        if (! shuttingDown)
-        {
-            juce::WeakReference<juce::Component> weak (this);
-            juce::MessageManager::callAsync ([weak]
-            {
-                if (auto* editor = dynamic_cast<GlimorTambriloAudioProcessorEditor*> (weak.get()))
-                    editor->closePresetBrowser();
-            });
-        }
-        return;
-    }
 
     if (auto* box = presetBrowser.getComponent())
     {
@@ -318,17 +301,5 @@ void GlimorTambriloAudioProcessorEditor::closePresetBrowser()
     }
 
     presetBrowser = nullptr;
-
-    for (auto* button : { &prevPresetButton, &presetNameButton, &nextPresetButton })
-        button->getProperties().set ("menuHoverLock", false);
-
-    if (shuttingDown)
-    {
-        for (auto* button : { &prevPresetButton, &presetNameButton, &nextPresetButton })
-            button->resetHover();
-    }
-    else
-    {
-        settleHeaderHover();
-    }
+    unlockHeaderHover();
 }

@@ -217,26 +217,8 @@ void GlimorTambriloAudioProcessorEditor::showStateMenu (int slot, juce::Componen
 
 void GlimorTambriloAudioProcessorEditor::closeStateMenu()
 {
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr)
+    if (postToMessageThreadIfNeeded (&GlimorTambriloAudioProcessorEditor::closeStateMenu))
         return;
-
-    // Another thread posts the close, unless it holds the message-manager lock: the destructor
-    // running on a host's thread must dismiss the box itself, or the box would stay modal with
-    // a listener that is gone.
-    if (! mm->isThisTheMessageThread() && ! mm->currentThreadHasLockedMessageManager())
-    {
-        if (! shuttingDown)
-        {
-            juce::WeakReference<juce::Component> weak (this);
-            juce::MessageManager::callAsync ([weak]
-            {
-                if (auto* editor = dynamic_cast<GlimorTambriloAudioProcessorEditor*> (weak.get()))
-                    editor->closeStateMenu();
-            });
-        }
-        return;
-    }
 
     if (auto* box = stateMenuBox.getComponent())
     {
@@ -390,9 +372,14 @@ void GlimorTambriloAudioProcessorEditor::ensureSlotBaseline (int slot)
     if (! processorRef.slotHasBaseline[slot].load())
         processorRef.captureSlotBaseline (slot);
 
+    copySlotRecordFromProcessor (slot);
+    refreshPresetDisplay();
+}
+
+void GlimorTambriloAudioProcessorEditor::copySlotRecordFromProcessor (int slot)
+{
     for (int j = 0; j < ParamIds::numTracked; ++j)
         slotBaseline[slot][j] = processorRef.slotBaselines[slot][j].load();
     slotDirty[slot] = processorRef.slotDirty[slot].load();
     slotHasBaseline[slot] = processorRef.slotHasBaseline[slot].load();
-    refreshPresetDisplay();
 }

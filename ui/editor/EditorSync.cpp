@@ -85,13 +85,7 @@ void GlimorTambriloAudioProcessorEditor::syncControlStates()
         ledImage.setVisible (! bypass);
 
         if (bypass != bypassOverlayShown)
-        {
-            bypassOverlayShown = bypass;
-            if (bypass)
-                bypassOverlay.show (0.72f);
-            else
-                bypassOverlay.hide();
-        }
+            showBypassLayer (bypass);
 
         bringOverlaysToFront();
     }
@@ -315,13 +309,18 @@ void GlimorTambriloAudioProcessorEditor::refreshBypassVisuals()
     const auto bypass = isOn (bypassParam);
     bypassButton.setToggleState (bypass, juce::dontSendNotification);
     ledImage.setVisible (! bypass);
-    bypassOverlayShown = bypass;
-
-    if (bypass)
-        bypassOverlay.show (0.72f);
-    else
-        bypassOverlay.hide();
+    showBypassLayer (bypass);
 
     bringOverlaysToFront();
     repaint();
+}
+
+void GlimorTambriloAudioProcessorEditor::showBypassLayer (bool bypassed)
+{
+    bypassOverlayShown = bypassed;
+
+    if (bypassed)
+        bypassOverlay.show (0.72f);
+    else
+        bypassOverlay.hide();
 }

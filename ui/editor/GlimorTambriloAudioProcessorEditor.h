@@ -285,6 +285,15 @@ public:
     std::pair<int, int> readBusChannelCounts() const;
 
 private:
+    // Off the message thread (and without its lock) a call is posted there instead, unless the
+    // editor is closing: true when it was posted or dropped and the caller must stop.
+    bool postToMessageThreadIfNeeded (void (GlimorTambriloAudioProcessorEditor::*method)());
+    // The three preset buttons leave the full hover the open browser held them at.
+    void unlockHeaderHover();
+    // The mirror of one slot takes the processor's baseline, modified flag and baseline flag.
+    void copySlotRecordFromProcessor (int slot);
+    void showBypassLayer (bool bypassed);
+
     void detachWidgetCallbacks();
     void deleteAttachments();
     void shutdownWidgets();
