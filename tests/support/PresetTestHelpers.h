@@ -9,8 +9,22 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "processor/FactoryPresets.h"
+
 namespace testing_support
 {
+// Sets the process-wide "factory presets could not be installed" flag for one test.
+class ScopedFactoryInstallFailure
+{
+public:
+    explicit ScopedFactoryInstallFailure (bool failed) : previous (factoryPresetInstallFailed().exchange (failed)) {}
+    ~ScopedFactoryInstallFailure() { factoryPresetInstallFailed().store (previous); }
+
+private:
+    bool previous;
+};
+
+
 // The preset folder as the store derives it from HOME.
 inline juce::File presetFolderIn (const juce::File& home)
 {

@@ -21,16 +21,6 @@ using Editor = GlimorTambriloAudioProcessorEditor;
 using YabDialog::PresetCalloutContent;
 using Row = PresetListRow;
 
-class ScopedFactoryInstallFailure
-{
-public:
-    explicit ScopedFactoryInstallFailure (bool failed) : previous (factoryPresetInstallFailed().exchange (failed)) {}
-    ~ScopedFactoryInstallFailure() { factoryPresetInstallFailed().store (previous); }
-
-private:
-    bool previous;
-};
-
 // One word per row: "[key]" for a folder header, the key of a preset ("*" when current), and
 // the kind of the three fixed rows.
 std::string describe (const std::vector<Row>& rows)

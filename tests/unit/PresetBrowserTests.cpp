@@ -6,6 +6,7 @@
 #include "ui/toolkit/TransparentCalloutLookAndFeel.h"
 #include "ui/toolkit/UiFonts.h"
 #include "ui/toolkit/YabGlobalLNF.h"
+#include "PresetTestHelpers.h"
 #include "SnapshotHelpers.h"
 #include "TestHelpers.h"
 #include "WidgetTestHelpers.h"
@@ -116,16 +117,6 @@ void clickRow (PresetCalloutContent& content, int row)
         list.selectRow (row, true, true);
     content.listBoxItemClicked (row, mouseAt (list, { 20.0f, 10.0f }));
 }
-
-class ScopedFactoryInstallFailure
-{
-public:
-    explicit ScopedFactoryInstallFailure (bool failed) : previous (factoryPresetInstallFailed().exchange (failed)) {}
-    ~ScopedFactoryInstallFailure() { factoryPresetInstallFailed().store (previous); }
-
-private:
-    bool previous;
-};
 
 //==============================================================================
 // The editor as far as the browser sees it: its background, the header buttons, and the
