@@ -222,8 +222,8 @@ struct RescaleFixture : public ::testing::Test
     {
         yabRescale::Environment env;
         env.userArea = [this] (juce::Rectangle<int>) { return userArea; };
-        env.millisecondCounter = [this] { return (juce::uint32) now; };
-        env.highResolutionMs = [this] { return now; };
+        env.millisecondClock.setSource ([this] { return (juce::uint32) now; });
+        env.highResolutionClock.setSource ([this] { return now; });
         return env;
     }
 
@@ -992,8 +992,8 @@ TEST (RescaleConcurrency, AHostDeletingTheWrapperOffTheMessageThreadHoldsTheLock
     double now = 1000.0;
 
     yabRescale::Environment env;
-    env.millisecondCounter = [&now] { return (juce::uint32) now; };
-    env.highResolutionMs = [&now] { return now; };
+    env.millisecondClock.setSource ([&now] { return (juce::uint32) now; });
+    env.highResolutionClock.setSource ([&now] { return now; });
 
     auto owned = std::make_unique<StandInContent> (processor);
     auto* content = owned.get();

@@ -25,7 +25,7 @@ inline float progress (juce::uint32 nowMs, juce::uint32 startMs, float durationM
     return juce::jlimit (0.0f, 1.0f, (float) elapsedMs (nowMs, startMs) / durationMs);
 }
 
-// The easing of the 250 ms hover fades.
+// The easing of the hover fades and the dialog fades.
 inline float smoothstep (float x) noexcept
 {
     x = juce::jlimit (0.0f, 1.0f, x);

@@ -30,24 +30,6 @@ void discardContent (std::unique_ptr<YabModalContent> content)
     (new Disposal (std::move (content)))->post();
 }
 
-struct FinishMessage final : juce::MessageManager::MessageBase
-{
-    FinishMessage (ModalSession s, int r) : session (std::move (s)), result (r) {}
-    void messageCallback() override { session.finish (result); }
-
-    const ModalSession session;
-    const int result;
-};
-
-struct ResultMessage final : juce::MessageManager::MessageBase
-{
-    ResultMessage (std::function<void (int)> fn, int r) : callback (std::move (fn)), result (r) {}
-    void messageCallback() override { callback (result); }
-
-    const std::function<void (int)> callback;
-    const int result;
-};
-
 void takeLookAndFeel (juce::Component& host, YabModalContent& content)
 {
     if (&host.getLookAndFeel() != &content.lookAndFeel)
@@ -61,8 +43,6 @@ EmbeddedDialogHost::EmbeddedDialogHost (std::unique_ptr<YabModalContent> newCont
     : content (std::move (newContent)),
       finish (std::move (newFinish))
 {
-    setInterceptsMouseClicks (true, true);
-
     if (content != nullptr)
         getContainer().addAndMakeVisible (*content);
 
@@ -90,7 +70,7 @@ void EmbeddedDialogHost::requestClose (int result)
     if (! callback || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
 
-    (new ResultMessage (std::move (callback), result))->post();
+    juce::MessageManager::callAsync ([callback = std::move (callback), result] { callback (result); });
 }
 
 bool EmbeddedDialogHost::keyPressed (const juce::KeyPress& key)
@@ -162,7 +142,7 @@ void ModalSession::requestFinish (const std::shared_ptr<std::atomic<bool>>& done
         return;
     }
 
-    (new FinishMessage (session, result))->post();
+    juce::MessageManager::callAsync ([session, result] { session.finish (result); });
 }
 
 void ModalSession::finish (int result) const noexcept

@@ -105,7 +105,7 @@ void ModalTransitionHost::paint (juce::Graphics& g)
 void ModalTransitionHost::timerCallback()
 {
     const auto p = juce::jlimit (0.0, 1.0, (clock.now() - animationStartMs) / fadeMs);
-    const auto s = (float) ((3.0 - 2.0 * p) * p * p);
+    const auto s = smoothstep ((float) p);
 
     if (container != nullptr)
         container->setAlpha (closing ? (1.0f - s) * closeStartAlpha : s);

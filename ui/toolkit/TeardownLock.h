@@ -6,6 +6,19 @@
 
 namespace vornak::ui
 {
+// The message-manager lock for this thread, taken only where it is needed: nothing on the
+// message thread, on a thread that holds the lock already (the framework's lock taken a
+// second time there is never released) or without a message manager.
+inline std::unique_ptr<juce::MessageManagerLock> lockMessageManagerIfNeeded()
+{
+    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (mm == nullptr || mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager())
+        return {};
+
+    return std::make_unique<juce::MessageManagerLock>();
+}
+
 // Hosts may delete an editor on a thread other than the message thread. A component class
 // that can be deleted that way names this as its first base and calls acquire() first thing
 // in its destructor: the message-manager lock is then taken when needed and, since the first
@@ -22,8 +35,7 @@ public:
         if (mm == nullptr)
             return false;
 
-        if (! mm->isThisTheMessageThread() && ! mm->currentThreadHasLockedMessageManager())
-            lock = std::make_unique<juce::MessageManagerLock>();
+        lock = lockMessageManagerIfNeeded();
 
         return mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager();
     }

@@ -8,12 +8,7 @@ namespace yabUiShortcuts
 {
 juce::File getSettingsFile (const juce::String& productName)
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = "Rescale-" + productName + "-Shortcuts";
-    options.filenameSuffix = "pref";
-    options.folderName = "Vornak";
-    options.osxLibrarySubFolder = "Application Support";
-    return vornak::ui::getVendorSettingsFile (options);
+    return vornak::ui::getVendorSettingsFile (vornak::ui::makeVendorSettingsOptions ("Rescale-" + productName + "-Shortcuts", "pref"));
 }
 
 bool readEnabledFlag (State& state, const juce::String& productName)

@@ -17,4 +17,15 @@ juce::File getVendorSettingsFile (const juce::PropertiesFile::Options& options)
     return options.getDefaultFile();
    #endif
 }
+
+juce::PropertiesFile::Options makeVendorSettingsOptions (const juce::String& applicationName,
+                                                         const juce::String& filenameSuffix)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = applicationName;
+    options.filenameSuffix = filenameSuffix;
+    options.folderName = "Vornak";
+    options.osxLibrarySubFolder = "Application Support";
+    return options;
+}
 } // namespace vornak::ui

@@ -10,4 +10,8 @@ namespace vornak::ui
 // Linux the framework would put the folder straight into the home folder (~/Vornak), so
 // there it goes into the application-data folder as well: ~/.config/Vornak/<name>.<suffix>.
 juce::File getVendorSettingsFile (const juce::PropertiesFile::Options& options);
+
+// The options of one such file, <applicationName>.<filenameSuffix> in the vendor's folder.
+juce::PropertiesFile::Options makeVendorSettingsOptions (const juce::String& applicationName,
+                                                         const juce::String& filenameSuffix);
 } // namespace vornak::ui

@@ -1,5 +1,6 @@
 #include "YabGlobalLNF.h"
 
+#include "TeardownLock.h"
 #include "UiFonts.h"
 
 juce::Typeface::Ptr YabGlobalLNF::getTypefaceForFont (const juce::Font& font)
@@ -29,18 +30,9 @@ DefaultInstallation& getDefaultInstallation()
 template <typename Fn>
 void runLockedToMessageThread (Fn&& fn)
 {
-    // A thread that holds the lock already (an editor's destructor on a host's thread) runs it
-    // as it is: the framework's lock taken a second time on such a thread is never released.
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    const auto holdsLock = mm != nullptr && mm->currentThreadHasLockedMessageManager();
-
-    if (juce::MessageManager::existsAndIsCurrentThread() || holdsLock)
-    {
-        fn();
-        return;
-    }
-
-    const juce::MessageManagerLock lock;
+    // On a thread that holds the lock already (an editor's destructor on a host's thread) it
+    // runs as it is.
+    const auto lock = vornak::ui::lockMessageManagerIfNeeded();
     fn();
 }
 } // namespace

@@ -50,16 +50,6 @@ std::optional<juce::Rectangle<int>> Environment::userAreaFor (juce::Rectangle<in
     return std::nullopt;
 }
 
-juce::uint32 Environment::nowMs() const
-{
-    return millisecondCounter ? millisecondCounter() : juce::Time::getMillisecondCounter();
-}
-
-double Environment::nowHighResolutionMs() const
-{
-    return highResolutionMs ? highResolutionMs() : juce::Time::getMillisecondCounterHiRes();
-}
-
 //==============================================================================
 void Surface::MenuLook::drawCallOutBoxBackground (juce::CallOutBox&, juce::Graphics&, const juce::Path&, juce::Image&)
 {
@@ -106,7 +96,7 @@ void Surface::ResizeButton::setMenuOpen (bool isOpen)
 
 void Surface::ResizeButton::updateHoverLevel()
 {
-    const auto e = juce::jlimit (0.0, 1.0, (environment.nowHighResolutionMs() - hoverStart) / hoverMs);
+    const auto e = juce::jlimit (0.0, 1.0, (environment.highResolutionClock.now() - hoverStart) / hoverMs);
     hoverLevel = hoverFrom + (hoverTarget - hoverFrom) * (float) e;
 }
 
@@ -120,7 +110,7 @@ void Surface::ResizeButton::refreshHoverTarget()
     updateHoverLevel();
     hoverFrom = hoverLevel;
     hoverTarget = target;
-    hoverStart = environment.nowHighResolutionMs();
+    hoverStart = environment.highResolutionClock.now();
     startTimer (hoverTimerMs);
 }
 
@@ -129,7 +119,7 @@ void Surface::ResizeButton::timerCallback()
     updateHoverLevel();
     repaint();
 
-    if (environment.nowHighResolutionMs() - hoverStart >= hoverMs)
+    if (environment.highResolutionClock.now() - hoverStart >= hoverMs)
         stopTimer();
 }
 
@@ -220,13 +210,13 @@ void Surface::Row::animateHoverTo (float target)
 {
     hoverFrom = hoverLevel;
     hoverTarget = target;
-    hoverStart = environment.nowMs();
+    hoverStart = environment.millisecondClock.now();
     startTimer (hoverTimerMs);
 }
 
 void Surface::Row::timerCallback()
 {
-    const auto p = vornak::ui::progress (environment.nowMs(), hoverStart, hoverMs);
+    const auto p = vornak::ui::progress (environment.millisecondClock.now(), hoverStart, hoverMs);
     hoverLevel = hoverFrom + (hoverTarget - hoverFrom) * p;
     repaint();
 
@@ -348,12 +338,7 @@ Surface::~Surface()
 
 juce::PropertiesFile::Options Surface::makeSettingsOptions() const
 {
-    juce::PropertiesFile::Options options;
-    options.applicationName = settingsName;
-    options.filenameSuffix = "settings";
-    options.folderName = "Vornak";
-    options.osxLibrarySubFolder = "Application Support";
-    return options;
+    return vornak::ui::makeVendorSettingsOptions (settingsName, "settings");
 }
 
 juce::File Surface::getSettingsFile() const
@@ -414,7 +399,7 @@ void Surface::setScalePercent (int percent, bool save)
     pendingPercent = chosen;
     pendingSave = save;
     pendingSeenOnce = false;
-    pendingSince = environment.nowMs();
+    pendingSince = environment.millisecondClock.now();
     askForSize (chosen);
 }
 
@@ -509,7 +494,7 @@ void Surface::timerCallback()
 
     if (menuBox != nullptr && (menuState == menuFadingIn || menuState == menuFadingOut))
     {
-        const auto e = juce::jlimit (0.0, 1.0, (environment.nowHighResolutionMs() - fadeStart) / menuFadeMs);
+        const auto e = juce::jlimit (0.0, 1.0, (environment.highResolutionClock.now() - fadeStart) / menuFadeMs);
         const auto alpha = fadeFrom + (fadeTo - fadeFrom) * (float) e;
 
         if (juce::roundToInt (alpha * 255.0f) != juce::roundToInt (menuBox->getAlpha() * 255.0f))
@@ -558,7 +543,7 @@ void Surface::timerCallback()
         {
             pendingSeenOnce = false;
 
-            if (vornak::ui::elapsedMs (environment.nowMs(), pendingSince) < requestTimeoutMs)
+            if (vornak::ui::elapsedMs (environment.millisecondClock.now(), pendingSince) < requestTimeoutMs)
                 return;
 
             pendingPercent = 0;
@@ -576,7 +561,9 @@ void Surface::timerCallback()
         currentPercent = applied; // the host chose a table size itself
     }
 
-    if (currentPercent > scaleTable.front() && ! fitsDisplay (currentPercent) && ! shrunkForDisplay)
+    const auto fits = currentPercent != 0 && fitsDisplay (currentPercent);
+
+    if (currentPercent > scaleTable.front() && ! fits && ! shrunkForDisplay)
     {
         shrunkForDisplay = true;
         requestCloseMenu();
@@ -584,7 +571,7 @@ void Surface::timerCallback()
         return;
     }
 
-    if (currentPercent != 0 && fitsDisplay (currentPercent))
+    if (fits)
         shrunkForDisplay = false;
 }
 
@@ -625,9 +612,7 @@ void Surface::buildMenu (const std::vector<int>& scales)
         const auto scale = scales[i];
         auto row = std::make_unique<Row> (scale, menuFont, environment);
         row->setBounds (0, 4 + rowHeight * (int) i, menuWidth, rowHeight);
-        row->setSelected (scale == currentPercent);
         row->setCurves (i == 0, i + 1 == scales.size());
-        row->setEnabled (fitsDisplay (scale));
         row->onClick = [safeSurface = juce::Component::SafePointer<Surface> (this), scale]
         {
             // Copies: the menu, and this closure with it, may be gone before the call ends.
@@ -642,7 +627,6 @@ void Surface::buildMenu (const std::vector<int>& scales)
     }
 
     menuBox = std::make_unique<MenuBox> (*this, *menu, resizeButton.getBounds(), content.get());
-    menuBoxWatch = menuBox.get();
     menuBox->setLookAndFeel (&menuLook);
     menuBox->setArrowSize (0.0f);
     menuBox->setAlpha (0.0f);
@@ -712,7 +696,7 @@ void Surface::startMenuFade (float target)
 {
     fadeFrom = menuBox != nullptr ? menuBox->getAlpha() : 0.0f;
     fadeTo = target;
-    fadeStart = environment.nowHighResolutionMs();
+    fadeStart = environment.highResolutionClock.now();
     startTimer (fadeTimerMs);
 }
 
@@ -727,7 +711,7 @@ void Surface::requestCloseMenu()
     startMenuFade (0.0f);
 
     // Ended from a message so the click that asked for the close is not handed on.
-    juce::MessageManager::callAsync ([safeSurface = juce::Component::SafePointer<Surface> (this), box = menuBoxWatch]
+    juce::MessageManager::callAsync ([safeSurface = juce::Component::SafePointer<Surface> (this), box = juce::Component::SafePointer<MenuBox> (menuBox.get())]
     {
         if (safeSurface != nullptr && safeSurface->menuState == menuFadingOut && box != nullptr
             && safeSurface->menuBox.get() == box.getComponent())
@@ -745,7 +729,6 @@ void Surface::closeMenu()
         menuBox->setVisible (false);
     }
 
-    menuBoxWatch = nullptr;
     menuBox.reset();
     menu.reset();
     menuState = menuClosed;

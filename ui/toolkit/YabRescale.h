@@ -55,13 +55,11 @@ struct Environment
     using UserAreaSource = std::function<std::optional<juce::Rectangle<int>> (juce::Rectangle<int> screenBounds)>;
 
     UserAreaSource userArea;
-    vornak::ui::MillisecondClock::Source millisecondCounter;
-    std::function<double()> highResolutionMs;
+    vornak::ui::MillisecondClock millisecondClock;
+    vornak::ui::HiResMillisecondClock highResolutionClock;
 
     // Nothing when no display holds the bounds.
     std::optional<juce::Rectangle<int>> userAreaFor (juce::Rectangle<int> screenBounds) const;
-    juce::uint32 nowMs() const;
-    double nowHighResolutionMs() const;
 };
 
 //==============================================================================
@@ -261,7 +259,6 @@ private:
     double fadeStart = 0.0;
     std::unique_ptr<Menu> menu;
     std::unique_ptr<MenuBox> menuBox;
-    juce::Component::SafePointer<MenuBox> menuBoxWatch;
     int savedPercent = 100;
     int currentPercent = 0;
     int pendingPercent = 0;
