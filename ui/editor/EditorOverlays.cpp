@@ -8,12 +8,6 @@
 
 namespace
 {
-bool isMessageThread()
-{
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    return mm != nullptr && mm->isThisTheMessageThread();
-}
-
 GlimorTambriloAudioProcessorEditor* asEditor (const juce::WeakReference<juce::Component>& reference)
 {
     return dynamic_cast<GlimorTambriloAudioProcessorEditor*> (reference.get());
@@ -26,9 +20,9 @@ bool GlimorTambriloAudioProcessorEditor::postToMessageThreadIfNeeded (void (Glim
     if (mm == nullptr)
         return true;
 
-    // A thread holding the message-manager lock (the destructor's, on a host's thread) may do
-    // the work itself: posted, it would arrive after the editor is gone.
-    if (mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager())
+    // The message thread, and a thread holding the message-manager lock (the destructor's, on a
+    // host's thread), do the work themselves: posted, it would arrive after the editor is gone.
+    if (mm->currentThreadHasLockedMessageManager())
         return false;
 
     if (! shuttingDown)
@@ -71,7 +65,7 @@ void GlimorTambriloAudioProcessorEditor::updateModalState()
 
 void GlimorTambriloAudioProcessorEditor::pushModalOverlay (std::unique_ptr<juce::Component> overlay)
 {
-    if (overlay == nullptr || ! isMessageThread() || shuttingDown)
+    if (overlay == nullptr || ! juce::MessageManager::existsAndIsCurrentThread() || shuttingDown)
         return; // not taken: deleted on return
 
     if (auto* host = dynamic_cast<vornak::ui::ModalTransitionHost*> (overlay.get()); host != nullptr && dialogClock)
@@ -97,7 +91,7 @@ void GlimorTambriloAudioProcessorEditor::dismissModalOverlay (juce::Component* e
 
     juce::WeakReference<juce::Component> weakEditor (editor), weakOverlay (overlay);
 
-    if (! isMessageThread())
+    if (! juce::MessageManager::existsAndIsCurrentThread())
     {
         juce::MessageManager::callAsync ([weakEditor, weakOverlay]
         {
@@ -127,14 +121,10 @@ void GlimorTambriloAudioProcessorEditor::removeModalOverlay (juce::Component* ov
     if (overlay == nullptr || juce::MessageManager::getInstanceWithoutCreating() == nullptr)
         return;
 
-    if (! isMessageThread())
+    // From elsewhere it goes the way of a dismissal, which posts itself.
+    if (! juce::MessageManager::existsAndIsCurrentThread())
     {
-        juce::WeakReference<juce::Component> weakEditor (this), weakOverlay (overlay);
-        juce::MessageManager::callAsync ([weakEditor, weakOverlay]
-        {
-            if (weakEditor != nullptr && weakOverlay != nullptr)
-                dismissModalOverlay (weakEditor.get(), weakOverlay.get());
-        });
+        dismissModalOverlay (this, overlay);
         return;
     }
 

@@ -152,8 +152,7 @@ void GlimorTambriloAudioProcessorEditor::deleteAttachments()
 void GlimorTambriloAudioProcessorEditor::shutdownWidgets()
 {
     // Only on the message thread itself; holding the lock from elsewhere is not enough.
-    auto* mm = juce::MessageManager::getInstanceWithoutCreating();
-    if (mm == nullptr || ! mm->isThisTheMessageThread())
+    if (! juce::MessageManager::existsAndIsCurrentThread())
         return;
 
     stopTimer();

@@ -13,7 +13,8 @@ inline std::unique_ptr<juce::MessageManagerLock> lockMessageManagerIfNeeded()
 {
     auto* mm = juce::MessageManager::getInstanceWithoutCreating();
 
-    if (mm == nullptr || mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager())
+    // The framework counts the message thread as holding the lock.
+    if (mm == nullptr || mm->currentThreadHasLockedMessageManager())
         return {};
 
     return std::make_unique<juce::MessageManagerLock>();
@@ -37,7 +38,7 @@ public:
 
         lock = lockMessageManagerIfNeeded();
 
-        return mm->isThisTheMessageThread() || mm->currentThreadHasLockedMessageManager();
+        return mm->currentThreadHasLockedMessageManager();
     }
 
     bool holdsLock() const noexcept { return lock != nullptr && lock->lockWasGained(); }
