@@ -12,6 +12,14 @@
 
 namespace testing_support
 {
+// Slot 0's or slot 1's preset name, as the processor hands it out.
+inline juce::String slotPresetName (GlimorTambriloAudioProcessor& p, int slot)
+{
+    juce::String names[2];
+    p.getSlotPresetNames (names[0], names[1]);
+    return names[slot];
+}
+
 // A processor with helpers that speak in real parameter values (dB, Hz, %), as users and hosts do.
 struct ProcessorFixture : public ::testing::Test
 {

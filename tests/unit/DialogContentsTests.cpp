@@ -416,7 +416,7 @@ TEST_F (MessageLabelFixture, PaintsCentredTextThatFitsAndTheScrolledTopOfTextTha
     YabGlobalLNF::ScopedDefault fonts;
     auto rowsWithInk = [this]
     {
-        const auto image = label.createComponentSnapshot (label.getLocalBounds(), true, 1.0f);
+        const auto image = snapshotOf (label);
         juce::Array<int> rows;
         for (int y = 0; y < image.getHeight(); ++y)
             for (int x = 0; x < image.getWidth() - 14; ++x)
@@ -462,7 +462,7 @@ TEST (DialogLookAndFeel, NameFieldIsRoundedWithAWhiteOutlineOnlyWhileFocused)
     window.setVisible (true);
 
     auto& field = content.nameField;
-    const auto unfocused = field.createComponentSnapshot (field.getLocalBounds(), true, 1.0f);
+    const auto unfocused = snapshotOf (field);
 
     EXPECT_EQ (unfocused.getPixelAt (0, 0).getAlpha(), 0) << "rounded corner";
     EXPECT_EQ (unfocused.getPixelAt (216, 2), juce::Colour (0xFF2D2D2D)) << "no outline without focus";
@@ -471,7 +471,7 @@ TEST (DialogLookAndFeel, NameFieldIsRoundedWithAWhiteOutlineOnlyWhileFocused)
     pumpUntil ([&] { return field.hasKeyboardFocus (true); }, 500);
     ASSERT_TRUE (field.hasKeyboardFocus (true)) << "the window could not take the focus";
 
-    const auto focused = field.createComponentSnapshot (field.getLocalBounds(), true, 1.0f);
+    const auto focused = snapshotOf (field);
     EXPECT_EQ (focused.getPixelAt (216, 0), juce::Colours::white) << "2 px outline at the edge";
     EXPECT_EQ (focused.getPixelAt (216, 31), juce::Colours::white);
     EXPECT_EQ (focused.getPixelAt (216, 3), juce::Colour (0xFF2D2D2D)) << "and no more";

@@ -935,10 +935,10 @@ struct DialogSnapshotFixture : public DialogFixture
     juce::Image settledSnapshot()
     {
         advanceBy (250.0);
-        return owner->createComponentSnapshot (owner->getLocalBounds(), true, 1.0f);
+        return snapshotOf (*owner);
     }
 
-    juce::Image plainBackground() { return owner->createComponentSnapshot (owner->getLocalBounds(), true, 1.0f); }
+    juce::Image plainBackground() { return snapshotOf (*owner); }
 
     YabGlobalLNF::ScopedDefault fonts;
 };

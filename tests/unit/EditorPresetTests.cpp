@@ -3,6 +3,7 @@
 #include "EditorTestHelpers.h"
 #include "PresetTestHelpers.h"
 #include "SnapshotHelpers.h"
+#include "StateTestHelpers.h"
 
 #include "processor/FactoryPresets.h"
 #include "ui/toolkit/DialogPresentation.h"
@@ -93,9 +94,7 @@ struct PresetEditorFixture : public ::testing::Test
 
     juce::String processorSlotName()
     {
-        juce::String names[2];
-        h.processor->getSlotPresetNames (names[0], names[1]);
-        return names[h.processor->getActiveSlot()];
+        return slotPresetName (*h.processor, h.processor->getActiveSlot());
     }
 
     juce::StringArray listedNames() const

@@ -2,6 +2,7 @@
 // instances, resets, and how the menu opens, takes its clicks and goes away.
 #include "EditorTestHelpers.h"
 #include "SnapshotHelpers.h"
+#include "StateTestHelpers.h"
 
 #include "ui/editor/StateClipboard.h"
 
@@ -38,13 +39,6 @@ bool slotHasParameter (GlimorTambriloAudioProcessor& p, int slot, const char* id
         if (child.getProperty ("id").toString() == id)
             return true;
     return false;
-}
-
-juce::String slotName (GlimorTambriloAudioProcessor& p, int slot)
-{
-    juce::String names[2];
-    p.getSlotPresetNames (names[0], names[1]);
-    return names[slot];
 }
 
 std::vector<float> baselineOf (GlimorTambriloAudioProcessor& p, int slot)
@@ -197,13 +191,13 @@ TEST (EditorStateMenu, PasteIsOfferedOnlyForASlotOfThisPlugIn)
         {
             h.click (*paste);
             EXPECT_NE (h.editor->stateMenuBox, nullptr);
-            EXPECT_EQ (slotName (p, 1), "Factory/Default");
+            EXPECT_EQ (slotPresetName (p, 1), "Factory/Default");
             h.editor->closeStateMenu();
         }
         else
         {
             h.click (*paste);
-            EXPECT_EQ (slotName (p, 1), "User/Pasted");
+            EXPECT_EQ (slotPresetName (p, 1), "User/Pasted");
         }
 
         EXPECT_TRUE (waitUntilNothingIsModal());
@@ -243,7 +237,7 @@ TEST (EditorStateMenu, CopyStateInOneInstanceAndPasteIntoBOfAnother)
     EXPECT_FLOAT_EQ (slotValue (to, 1, ParamIds::ts9DriveKnob), 7.0f);
     EXPECT_FLOAT_EQ (slotValue (to, 1, ParamIds::ts9ToneKnob), 3.0f);
     EXPECT_FALSE (slotHasParameter (to, 1, ParamIds::bypassOn));
-    EXPECT_EQ (slotName (to, 1), "User/Crunch");
+    EXPECT_EQ (slotPresetName (to, 1), "User/Crunch");
     EXPECT_TRUE (to.slotDirty[1].load());
     EXPECT_TRUE (to.slotHasBaseline[1].load());
     EXPECT_EQ (baselineOf (to, 1), sourceBaseline);
@@ -295,7 +289,7 @@ TEST (EditorStateMenu, ResetToDefault)
         h.tick();
 
         EXPECT_FLOAT_EQ (slotValue (p, c.slot, ParamIds::ts9DriveKnob), defaultDrive);
-        EXPECT_EQ (slotName (p, c.slot), "Factory/Default");
+        EXPECT_EQ (slotPresetName (p, c.slot), "Factory/Default");
         EXPECT_FALSE (p.slotDirty[c.slot].load());
 
         // The other slot keeps its setting.
@@ -356,7 +350,7 @@ TEST (EditorStateMenu, CopyToTheOtherSlotFlashesItTwice)
 
         const auto to = 1 - c.from;
         EXPECT_FLOAT_EQ (slotValue (p, to, ParamIds::ts9DriveKnob), slotValue (p, c.from, ParamIds::ts9DriveKnob));
-        EXPECT_EQ (slotName (p, to), slotName (p, c.from));
+        EXPECT_EQ (slotPresetName (p, to), slotPresetName (p, c.from));
         const auto flash = FlashSeen::of (*h.editor);
         EXPECT_EQ (flash.bounds, (to == 0 ? h.editor->slotAButton : h.editor->slotBButton).getBounds());
         EXPECT_EQ (flash.repeats, 2);
@@ -409,7 +403,7 @@ TEST (EditorStateMenu, AFailedCopyOrPasteFlashesNothingAndChangesNothing)
         h.setParameter (ParamIds::ts9DriveKnob, 8.0f);
         settle (h);
         const auto aBefore = slotValue (p, 0, ParamIds::ts9DriveKnob);
-        const auto namesBefore = slotName (p, 0) + "|" + slotName (p, 1);
+        const auto namesBefore = slotPresetName (p, 0) + "|" + slotPresetName (p, 1);
 
         ASSERT_TRUE (h.openStateMenu (c.slot));
         c.spoil (h);
@@ -418,7 +412,7 @@ TEST (EditorStateMenu, AFailedCopyOrPasteFlashesNothingAndChangesNothing)
 
         EXPECT_TRUE (FlashSeen::of (*h.editor).isNone());
         EXPECT_FLOAT_EQ (slotValue (p, 0, ParamIds::ts9DriveKnob), aBefore);
-        EXPECT_EQ (slotName (p, 0) + "|" + slotName (p, 1), namesBefore);
+        EXPECT_EQ (slotPresetName (p, 0) + "|" + slotPresetName (p, 1), namesBefore);
         EXPECT_EQ (getStateClipboard().read().blob, clipboardBefore.blob);
         EXPECT_EQ (getStateClipboard().read().presetName, clipboardBefore.presetName);
     }

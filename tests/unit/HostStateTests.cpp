@@ -10,12 +10,7 @@ using testing_support::ProcessorFixture;
 
 struct HostState : public ProcessorFixture
 {
-    juce::String name (int slot) const
-    {
-        juce::String a, b;
-        p.getSlotPresetNames (a, b);
-        return slot == 0 ? a : b;
-    }
+    juce::String name (int slot) const { return testing_support::slotPresetName (p, slot); }
 
     // A host state with slot A and B made from these blobs and the given root attributes.
     static juce::MemoryBlock makeState (const juce::String& textA, const juce::String& textB,

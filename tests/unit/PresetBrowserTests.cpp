@@ -220,7 +220,7 @@ public:
         return getLocalPoint (&list, area.getCentre()).toFloat();
     }
 
-    juce::Image snapshot() { return createComponentSnapshot (getLocalBounds(), true, 1.0f); }
+    juce::Image snapshot() { return snapshotOf (*this); }
 
     static inline const juce::Point<int> boxPosition { 54, 55 };
 

@@ -264,9 +264,6 @@ struct RescaleFixture : public ::testing::Test
 
     void pressEscape() { host.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey)); }
 
-    // Lets the message that ends the menu's modal state arrive.
-    static void deliverMessages() { juce::MessageManager::getInstance()->runDispatchLoopUntil (20); }
-
     Surface::Row& row (int percent)
     {
         if (auto* menu = surface().getMenu())
@@ -289,7 +286,7 @@ struct RescaleFixture : public ::testing::Test
     void closeMenuFully()
     {
         tick (250.0);
-        deliverMessages();
+        pumpFor (20);
     }
 
     ScopedTempHome home;
@@ -735,7 +732,7 @@ TEST_F (RescaleFixture, MenuFadesInAndOutOnItsOwnTimeline)
     EXPECT_FALSE (interceptsSelf);
     EXPECT_FALSE (interceptsChildren);
     EXPECT_TRUE (box->isCurrentlyModal()) << "until its message arrives";
-    deliverMessages();
+    pumpFor (20);
     EXPECT_FALSE (box->isCurrentlyModal());
 
     runTimeline ({ { 0.0, 3, 1.0f, 16 }, { 125.0, 3, 0.5f, 16 }, { 125.0, 0, 0.0f, 200 } });
@@ -746,7 +743,7 @@ TEST_F (RescaleFixture, MenuFadesInAndOutOnItsOwnTimeline)
     openMenuFully();
     box = surface().getMenuBox();
     pressEscape();
-    deliverMessages();
+    pumpFor (20);
     tick (125.0);
     click (button());
     EXPECT_EQ (surface().getMenuBox(), box);
@@ -830,7 +827,7 @@ TEST_F (RescaleFixture, EscapeAClickOutsideOrTheButtonCloseTheMenu)
         openMenuFully();
         c.act();
         EXPECT_EQ (surface().getMenuState(), Surface::menuFadingOut);
-        deliverMessages();
+        pumpFor (20);
         EXPECT_EQ (surface().getMenuState(), Surface::menuFadingOut) << "nothing reopened it";
         closeMenuFully();
         EXPECT_EQ (surface().getMenuState(), Surface::menuClosed);
@@ -1040,7 +1037,7 @@ namespace
 {
 struct RescaleSnapshots : public RescaleFixture
 {
-    juce::Image render() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
+    juce::Image render() { return snapshotOf (*editor); }
 
     // The stand-in painted straight at a scale, without the wrapper.
     juce::Image reference (float scale)

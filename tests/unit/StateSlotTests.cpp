@@ -16,12 +16,7 @@ struct StateSlots : public ProcessorFixture
         p.handleAsyncUpdate();
     }
 
-    juce::String name (int slot) const
-    {
-        juce::String a, b;
-        p.getSlotPresetNames (a, b);
-        return slot == 0 ? a : b;
-    }
+    juce::String name (int slot) const { return testing_support::slotPresetName (p, slot); }
 
     juce::MemoryBlock storedBlob (int slot) const
     {

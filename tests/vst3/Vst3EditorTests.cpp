@@ -106,13 +106,7 @@ struct Vst3Editor : public ::testing::Test
         return pumpUntil ([&] { return editor->getWidth() == width && editor->getHeight() == height; }, timeoutMs);
     }
 
-    juce::Image grab()
-    {
-        auto* peer = window->getPeer();
-        if (peer == nullptr)
-            return {};
-        return host::grabWindow (*peer, peer->getComponent().getLocalArea (editor.get(), editor->getLocalBounds()));
-    }
+    juce::Image grab() { return host::grabComponent (*editor); }
 
     juce::Point<int> onScreen (juce::Point<int> inEditor) const { return editor->localPointToGlobal (inEditor); }
 

@@ -357,9 +357,7 @@ juce::Result showEditor (juce::AudioPluginInstance& instance, const juce::AudioB
             juce::MessageManager::getInstance()->runDispatchLoopUntil (2);
     }
 
-    auto* peer = window.getPeer();
-    const auto image = peer != nullptr ? host::grabWindow (*peer, peer->getComponent().getLocalArea (editor.get(), editor->getLocalBounds()))
-                                       : juce::Image();
+    const auto image = host::grabComponent (*editor);
 
     instance.releaseResources();
     window.clearContentComponent();

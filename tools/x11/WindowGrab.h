@@ -67,4 +67,14 @@ inline juce::Image grabWindow (juce::ComponentPeer& peer, juce::Rectangle<int> a
     closeDisplay (display);
     return image;
 }
+
+// What the screen shows of a component, read from the window it lies in.
+inline juce::Image grabComponent (juce::Component& component)
+{
+    auto* peer = component.getPeer();
+    if (peer == nullptr)
+        return {};
+
+    return grabWindow (*peer, peer->getComponent().getLocalArea (&component, component.getLocalBounds()));
+}
 } // namespace host
