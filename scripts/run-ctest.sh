@@ -4,6 +4,8 @@
 # The tests that draw ask CTest for one display each (tests/CMakeLists.txt); CTest gives every
 # running test a display of its own, and scripts/with-own-display.sh points DISPLAY at it.
 set -euo pipefail
+# shellcheck source=scripts/xvfb-common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb-common.sh"
 
 jobs="$1"
 shift
@@ -19,19 +21,12 @@ trap cleanup EXIT
 
 ids=()
 for n in $(seq 1 "$jobs"); do
-    exec 3>"$work/display-$n"
-    Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-    pids+=("$!")
-    exec 3>&-
+    start_xvfb "$work/display-$n"
+    pids+=("$xvfb_pid")
 done
 
 for n in $(seq 1 "$jobs"); do
-    for _ in $(seq 1 250); do
-        [ -s "$work/display-$n" ] && break
-        sleep 0.02
-    done
-    number="$(tr -d '[:space:]' <"$work/display-$n")"
-    if [ -z "$number" ]; then
+    if ! number="$(xvfb_display "$work/display-$n" "${pids[$((n - 1))]}")"; then
         echo "run-ctest: a virtual display did not start" >&2
         exit 1
     fi

@@ -40,11 +40,8 @@ echo "run-main: installed $installed"
 
 wav="$build/demo.wav"
 png="$build/editor.png"
-host=("$build/tools/host/tambrilo_host" "$installed" --wav "$wav" --editor-png "$png")
-# The editor needs a display: a virtual one when there is none (big enough for the window at 100 %).
-if [ -z "${DISPLAY:-}" ]; then
-    host=(xvfb-run -a -s "-screen 0 1920x1080x24" "${host[@]}")
-fi
+# The editor needs a display: the one in DISPLAY, or a virtual one started for the host.
+host=("$here/with-own-display.sh" "$build/tools/host/tambrilo_host" "$installed" --wav "$wav" --editor-png "$png")
 echo
 "${host[@]}"
 echo

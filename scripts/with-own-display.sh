@@ -16,27 +16,15 @@ if [ -n "${DISPLAY:-}" ]; then
     exec "$@"
 fi
 
+# shellcheck source=scripts/xvfb-common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb-common.sh"
+
 fd_file="$(mktemp)"
 trap 'rm -f "$fd_file"; [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null' EXIT
 
-# The server picks a free display number itself and writes it to the given descriptor.
-exec 3>"$fd_file"
-Xvfb -displayfd 3 -screen 0 2560x1600x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-
-for _ in $(seq 1 250); do
-    [ -s "$fd_file" ] && break
-    if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-        echo "with-own-display: Xvfb did not start" >&2
-        exit 1
-    fi
-    sleep 0.02
-done
-
-display="$(tr -d '[:space:]' <"$fd_file")"
-if [ -z "$display" ]; then
-    echo "with-own-display: Xvfb reported no display" >&2
+start_xvfb "$fd_file"
+if ! display="$(xvfb_display "$fd_file" "$xvfb_pid")"; then
+    echo "with-own-display: Xvfb did not start" >&2
     exit 1
 fi
 
