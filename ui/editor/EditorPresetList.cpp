@@ -5,7 +5,6 @@
 
 namespace
 {
-const juce::String defaultPresetName { "Factory/Default" };
 constexpr juce::uint32 browserReopenBlockMs = 220;
 constexpr int browserWidth = 406;
 
@@ -85,7 +84,7 @@ juce::String GlimorTambriloAudioProcessorEditor::pickDefaultPresetName()
     if (presetManager == nullptr)
         return defaultPresetName;
 
-    for (const auto* candidate : { "Factory/Default", "Default" })
+    for (const auto* candidate : { defaultPresetName, "Default" })
         if (presetManager->resolvePresetFile (candidate).existsAsFile())
             return candidate;
 
@@ -138,12 +137,9 @@ void GlimorTambriloAudioProcessorEditor::storeSlotPresetName (int slot)
 void GlimorTambriloAudioProcessorEditor::refreshPresetDisplay()
 {
     const auto slot = juce::jlimit (0, 1, activeSlot);
-    auto name = slotPresetNames[slot].trim();
-    if (name.isEmpty())
-        name = defaultPresetName;
+    const auto name = presetNameOrDefault (slotPresetNames[slot]);
 
-    juce::String folder, leaf;
-    auto shown = splitPresetName (name, folder, leaf) ? leaf : name;
+    auto shown = presetShortName (name);
 
     if (slotDirty[slot])
         shown << " *";
