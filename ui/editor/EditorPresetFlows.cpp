@@ -52,7 +52,7 @@ void GlimorTambriloAudioProcessorEditor::loadPreset (const juce::String& name)
     if (presetName.isEmpty())
         presetName = pickDefaultPresetName();
 
-    const auto file = presetName.isNotEmpty() ? presetManager->resolvePresetFile (presetName) : juce::File();
+    const auto file = presetManager->resolvePresetFile (presetName);
     const auto slot = activeSlot;
     const auto bypassWasOn = isOn (bypassParam);
 
@@ -88,10 +88,8 @@ void GlimorTambriloAudioProcessorEditor::loadPreset (const juce::String& name)
 
     if (slot == 0 || slot == 1)
     {
-        slotHasBaseline[slot] = false;
         processorRef.captureSlotBaseline (slot);
         copySlotRecordFromProcessor (slot);
-        refreshPresetDisplay();
     }
 
     refreshPresetDisplay();
@@ -128,7 +126,7 @@ void GlimorTambriloAudioProcessorEditor::onPresetNameEntered (juce::Component::S
     }
 
     juce::String ignoredError;
-    const auto clean = PresetManager::sanitisePresetName (name, ignoredError).trim();
+    const auto clean = PresetManager::sanitisePresetName (name, ignoredError);
 
     if (clean.isEmpty())
     {

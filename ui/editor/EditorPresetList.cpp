@@ -50,13 +50,10 @@ PresetGroups GlimorTambriloAudioProcessorEditor::groupPresetEntries() const
     {
         juce::String folder, leaf;
         if (splitPresetName (entry.name, folder, leaf))
-            groups.folders[folder].push_back ({ entry.name, leaf, entry.isFactory });
+            groups.folders[folder].push_back (entry);
         else
             groups.ungrouped.push_back (entry);
     }
-
-    for (auto it = groups.folders.begin(); it != groups.folders.end();)
-        it = it->second.empty() ? groups.folders.erase (it) : std::next (it);
 
     for (auto& [folder, entries] : groups.folders)
     {
