@@ -168,9 +168,17 @@ void syncShippedFactoryPresets (const juce::File& presetRoot, const std::vector<
         // the files just shipped, however it spells its path.
         const auto factoryFolder = presetRoot.getChildFile ("Factory");
 
+        // Resolving a path reads the file system, so the shipped files are resolved only once a
+        // line gets past the cheaper checks; normally every line is a shipped path and none does.
         juce::Array<juce::File> shippedFiles;
-        for (const auto& p : shipped)
-            shippedFiles.add (PresetFiles::realLocationOf (presetRoot.getChildFile (p)));
+        auto isShippedFile = [&] (const juce::File& target)
+        {
+            if (shippedFiles.isEmpty())
+                for (const auto& p : shipped)
+                    shippedFiles.add (PresetFiles::realLocationOf (presetRoot.getChildFile (p)));
+
+            return shippedFiles.contains (PresetFiles::realLocationOf (target));
+        };
 
         for (const auto& line : previous)
         {
@@ -189,7 +197,7 @@ void syncShippedFactoryPresets (const juce::File& presetRoot, const std::vector<
             if (! target.existsAsFile()
                 || ! PresetFiles::hasPresetExtension (target.getFileName())
                 || ! PresetFiles::liesInside (target, factoryFolder)
-                || shippedFiles.contains (PresetFiles::realLocationOf (target)))
+                || isShippedFile (target))
                 continue;
 
             if (! target.deleteFile())

@@ -17,6 +17,15 @@ struct PresetResult
     bool wasOk() const noexcept { return code == 0; }
 };
 
+// The preset a slot names when it has no name of its own.
+inline constexpr const char* defaultPresetName = "Factory/Default";
+
+inline juce::String presetNameOrDefault (const juce::String& name)
+{
+    const auto trimmed = name.trim();
+    return trimmed.isEmpty() ? juce::String (defaultPresetName) : trimmed;
+}
+
 // The named presets on disk: application data / "Vornak" / product / "Presets" with the
 // sub-folders "Factory" and "User", shared by every instance. A preset is named by its path below
 // the preset folder without the extension ("Factory/Default", "User/My Preset"). Message thread.

@@ -15,18 +15,11 @@ const juce::Identifier idProperty ("id");
 const juce::Identifier valueProperty ("value");
 
 constexpr const char* stateTag = "TAMBRILOStateV3_RESET";
-constexpr const char* defaultPresetName = "Factory/Default";
 constexpr int maxSlotTextLength = 2097152;
 
 int clampSlot (int slot) noexcept { return juce::jlimit (0, 1, slot); }
 
 bool isValidBlobSize (size_t size) noexcept { return size >= 1 && size <= maxSlotBlobBytes; }
-
-juce::String presetNameOrDefault (const juce::String& name)
-{
-    const auto trimmed = name.trim();
-    return trimmed.isEmpty() ? juce::String (defaultPresetName) : trimmed;
-}
 
 // C atoi without its undefined overflow: only ever tested against 0.
 long readCInteger (const juce::String& text)

@@ -9,7 +9,6 @@
 
 namespace
 {
-const juce::String defaultPresetName { "Factory/Default" };
 const juce::String cannotUseName { "This preset name can't be used. Please choose another name." };
 const juce::String cannotSave { "We couldn't save your preset. Please try again." };
 const juce::String cannotDelete { "We couldn't delete this preset. Please try again." };
@@ -32,8 +31,7 @@ juce::String initialSaveName (const juce::String& currentPresetName)
     if (current.isEmpty() || current.equalsIgnoreCase (defaultPresetName))
         return "My Preset";
 
-    juce::String folder, leaf;
-    const auto name = (splitPresetName (current, folder, leaf) ? leaf : current).trim();
+    const auto name = presetShortName (current).trim();
     return name.isNotEmpty() ? name : juce::String ("My Preset");
 }
 
@@ -54,7 +52,7 @@ void GlimorTambriloAudioProcessorEditor::loadPreset (const juce::String& name)
     if (presetName.isEmpty())
         presetName = pickDefaultPresetName();
 
-    const auto file = presetName.isNotEmpty() ? presetManager->resolvePresetFile (presetName) : juce::File();
+    const auto file = presetManager->resolvePresetFile (presetName);
     const auto slot = activeSlot;
     const auto bypassWasOn = isOn (bypassParam);
 
@@ -90,10 +88,8 @@ void GlimorTambriloAudioProcessorEditor::loadPreset (const juce::String& name)
 
     if (slot == 0 || slot == 1)
     {
-        slotHasBaseline[slot] = false;
         processorRef.captureSlotBaseline (slot);
         copySlotRecordFromProcessor (slot);
-        refreshPresetDisplay();
     }
 
     refreshPresetDisplay();
@@ -130,7 +126,7 @@ void GlimorTambriloAudioProcessorEditor::onPresetNameEntered (juce::Component::S
     }
 
     juce::String ignoredError;
-    const auto clean = PresetManager::sanitisePresetName (name, ignoredError).trim();
+    const auto clean = PresetManager::sanitisePresetName (name, ignoredError);
 
     if (clean.isEmpty())
     {
@@ -210,9 +206,7 @@ void GlimorTambriloAudioProcessorEditor::deleteCurrentPreset()
         return;
     }
 
-    juce::String folder, leaf;
-    if (! splitPresetName (name, folder, leaf))
-        leaf = name;
+    const auto leaf = presetShortName (name);
 
     // The answer deletes the preset the question named, whatever the slot holds by then.
     juce::Component::SafePointer<GlimorTambriloAudioProcessorEditor> safe (this);

@@ -5,7 +5,6 @@
 
 namespace
 {
-const juce::String defaultPresetName { "Factory/Default" };
 constexpr juce::uint32 browserReopenBlockMs = 220;
 constexpr int browserWidth = 406;
 
@@ -51,13 +50,10 @@ PresetGroups GlimorTambriloAudioProcessorEditor::groupPresetEntries() const
     {
         juce::String folder, leaf;
         if (splitPresetName (entry.name, folder, leaf))
-            groups.folders[folder].push_back ({ entry.name, leaf, entry.isFactory });
+            groups.folders[folder].push_back (entry);
         else
             groups.ungrouped.push_back (entry);
     }
-
-    for (auto it = groups.folders.begin(); it != groups.folders.end();)
-        it = it->second.empty() ? groups.folders.erase (it) : std::next (it);
 
     for (auto& [folder, entries] : groups.folders)
     {
@@ -85,7 +81,7 @@ juce::String GlimorTambriloAudioProcessorEditor::pickDefaultPresetName()
     if (presetManager == nullptr)
         return defaultPresetName;
 
-    for (const auto* candidate : { "Factory/Default", "Default" })
+    for (const auto* candidate : { defaultPresetName, "Default" })
         if (presetManager->resolvePresetFile (candidate).existsAsFile())
             return candidate;
 
@@ -138,12 +134,9 @@ void GlimorTambriloAudioProcessorEditor::storeSlotPresetName (int slot)
 void GlimorTambriloAudioProcessorEditor::refreshPresetDisplay()
 {
     const auto slot = juce::jlimit (0, 1, activeSlot);
-    auto name = slotPresetNames[slot].trim();
-    if (name.isEmpty())
-        name = defaultPresetName;
+    const auto name = presetNameOrDefault (slotPresetNames[slot]);
 
-    juce::String folder, leaf;
-    auto shown = splitPresetName (name, folder, leaf) ? leaf : name;
+    auto shown = presetShortName (name);
 
     if (slotDirty[slot])
         shown << " *";

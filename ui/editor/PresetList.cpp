@@ -1,5 +1,7 @@
 #include "PresetList.h"
 
+#include "processor/PresetManager.h"
+
 #include <algorithm>
 
 bool splitPresetName (const juce::String& name, juce::String& folder, juce::String& leaf)
@@ -11,6 +13,12 @@ bool splitPresetName (const juce::String& name, juce::String& folder, juce::Stri
     folder = name.substring (0, first);
     leaf = name.substring (name.lastIndexOfChar ('/') + 1);
     return folder.isNotEmpty() && leaf.isNotEmpty();
+}
+
+juce::String presetShortName (const juce::String& name)
+{
+    juce::String folder, leaf;
+    return splitPresetName (name, folder, leaf) ? leaf : name;
 }
 
 bool isFactoryPreset (const juce::String& name)
@@ -28,8 +36,8 @@ bool comparePresetEntries (bool factoryDefaultFirst, const PresetEntry& a, const
 {
     if (factoryDefaultFirst)
     {
-        const auto aIsDefault = a.name.equalsIgnoreCase ("Factory/Default");
-        const auto bIsDefault = b.name.equalsIgnoreCase ("Factory/Default");
+        const auto aIsDefault = a.name.equalsIgnoreCase (defaultPresetName);
+        const auto bIsDefault = b.name.equalsIgnoreCase (defaultPresetName);
 
         if (aIsDefault != bIsDefault)
             return aIsDefault;
@@ -59,10 +67,9 @@ std::vector<PresetEntry>::iterator dropEntriesShadowedByFactory (std::vector<Pre
 
 PresetEntry makePresetEntry (const juce::String& name)
 {
-    juce::String folder, leaf;
     PresetEntry entry;
     entry.name = name;
-    entry.leafName = splitPresetName (name, folder, leaf) ? leaf : name;
+    entry.leafName = presetShortName (name);
     entry.isFactory = isFactoryPreset (name);
     return entry;
 }

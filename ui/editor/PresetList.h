@@ -28,6 +28,9 @@ struct PresetGroups
 // name has no usable folder part or leaf.
 bool splitPresetName (const juce::String& name, juce::String& folder, juce::String& leaf);
 
+// The short name shown for a preset: the leaf of a name in a folder, or the whole name.
+juce::String presetShortName (const juce::String& name);
+
 // Anything in a folder other than User counts as shipped with the plug-in.
 bool isFactoryPreset (const juce::String& name);
 

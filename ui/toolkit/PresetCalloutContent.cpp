@@ -189,7 +189,7 @@ PresetCalloutContent::PresetCalloutContent (std::vector<PresetListRow> rows,
                                             bool canDeleteCurrent,
                                             std::map<juce::String, bool>* folderExpandedToUse,
                                             std::function<void()> onCloseToUse)
-    : visibleRows (std::move (rows)),
+    : allRows (std::move (rows)),
       folderExpanded (folderExpandedToUse),
       onLoad (std::move (onLoadToUse)),
       onSave (std::move (onSaveToUse)),
@@ -208,20 +208,19 @@ PresetCalloutContent::PresetCalloutContent (std::vector<PresetListRow> rows,
     listBox.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, scrollThumb);
     listBox.getVerticalScrollBar().setColour (juce::ScrollBar::trackColourId, scrollTrack);
 
-    allRows = visibleRows;
+    // No family name: the look-and-feel's lookup draws it in the fallback face.
+    warningLabel.setFont (juce::Font (juce::FontOptions (14.0f)));
+    warningLabel.setColour (juce::Label::textColourId, juce::Colours::white);
+    warningLabel.setText (factoryWarningText, juce::dontSendNotification);
 
     auto& state = folderState();
     for (const auto& row : allRows)
         if (row.kind == PresetListRow::folderHeader)
             state.emplace (folderKeyOf (row), true);
 
+    // The rebuild has selected the current row already; the scroll to it waits for the size.
     rebuildVisibleRows();
-
-    if (const auto current = findCurrentVisibleRow(); current >= 0)
-    {
-        listBox.selectRow (current, true, true);
-        pendingScrollToCurrent = true;
-    }
+    pendingScrollToCurrent = findCurrentVisibleRow() >= 0;
 
     setWantsKeyboardFocus (true);
 }
@@ -302,10 +301,6 @@ void PresetCalloutContent::resized()
     if (factoryPresetInstallFailed().load())
     {
         addAndMakeVisible (warningLabel);
-        // No family name: the look-and-feel's lookup draws it in the fallback face.
-        warningLabel.setFont (juce::Font (juce::FontOptions (14.0f)));
-        warningLabel.setColour (juce::Label::textColourId, juce::Colours::white);
-        warningLabel.setText (factoryWarningText, juce::dontSendNotification);
 
         // A long warning scrolls inside its label rather than pushing the list out.
         const auto labelHeight = juce::jmin (warningLabel.getIdealHeight (innerWidth), innerHeight / 2);
