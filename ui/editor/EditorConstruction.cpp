@@ -318,7 +318,6 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     {
         slotHasBaseline[slot] = false;
         slotDirty[slot] = false;
-        std::fill (std::begin (slotBaseline[slot]), std::end (slotBaseline[slot]), 0.0f);
     }
     syncSlotFromProcessor (0);
     syncSlotFromProcessor (1);

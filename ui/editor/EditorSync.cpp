@@ -146,9 +146,6 @@ void GlimorTambriloAudioProcessorEditor::cacheParameters()
     limiterParam = state.getParameter (ParamIds::limiterButton);
     limiterChoiceParam = dynamic_cast<juce::AudioParameterChoice*> (limiterParam);
 
-    for (size_t i = 0; i < ParamIds::tracked.size(); ++i)
-        slotParams[i] = state.getParameter (ParamIds::tracked[i]);
-
     // Inverted, so that the first sync brings every polled button in line.
     cachedBypass = ! isOn (bypassParam);
     cachedFilter = ! isOn (filterParam);

@@ -119,6 +119,7 @@ public:
     // A/B slots and the state menu.
     void activateSlot (int slot);
     void copyActiveSlotToOther();
+    void copySlotToOther (int from);
     void showStateMenu (int slot, juce::Component& anchor);
     void closeStateMenu();
     bool copySlotStateToClipboard (int slot);
@@ -191,9 +192,7 @@ public:
     juce::String slotPresetNames[2] { "Factory/Default", "Factory/Default" };
     int activeSlot = 0;
     bool slotDirty[2] { false, false };
-    float slotBaseline[2][ParamIds::numTracked] {};
     bool slotHasBaseline[2] { false, false };
-    juce::RangedAudioParameter* slotParams[ParamIds::numTracked] {};
     juce::RangedAudioParameter* bypassParam = nullptr;
     juce::RangedAudioParameter* filterParam = nullptr;
     juce::RangedAudioParameter* phaseParam = nullptr;
@@ -290,7 +289,7 @@ private:
     bool postToMessageThreadIfNeeded (void (GlimorTambriloAudioProcessorEditor::*method)());
     // The three preset buttons leave the full hover the open browser held them at.
     void unlockHeaderHover();
-    // The mirror of one slot takes the processor's baseline, modified flag and baseline flag.
+    // The mirror of one slot takes the processor's modified flag and baseline flag.
     void copySlotRecordFromProcessor (int slot);
     void showBypassLayer (bool bypassed);
 
