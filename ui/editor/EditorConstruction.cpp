@@ -350,10 +350,10 @@ void GlimorTambriloAudioProcessorEditor::resized()
 
     prevPresetButton.setBounds (EditorLayout::prevPresetButton);
     presetNameButton.setBounds (EditorLayout::presetNameButton);
-    nextPresetButton.setBounds (presetNameButton.getRight(), 15, headerButtonSize, headerButtonSize);
-    slotAButton.setBounds (nextPresetButton.getRight() + headerGroupGap, 15, headerButtonSize, headerButtonSize);
-    slotBButton.setBounds (slotAButton.getRight(), 15, headerButtonSize, headerButtonSize);
-    advancedButton.setBounds (slotBButton.getRight() + headerGroupGap, 15, headerButtonSize, headerButtonSize);
+    nextPresetButton.setBounds (EditorLayout::nextPresetButton);
+    slotAButton.setBounds (EditorLayout::slotAButton);
+    slotBButton.setBounds (EditorLayout::slotBButton);
+    advancedButton.setBounds (EditorLayout::advancedButton);
 
     driveKnob.setBounds (EditorLayout::driveKnob);
     levelKnob.setBounds (EditorLayout::levelKnob);
