@@ -108,8 +108,6 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     addKeyListener (keyListener.get());
 
     backgroundImage = loadEmbeddedImage (BinaryData::GLIMOR_BG_png, BinaryData::GLIMOR_BG_pngSize);
-    ledBitmap = loadEmbeddedImage (BinaryData::TRB_GLIMOR_OD_LED_png, BinaryData::TRB_GLIMOR_OD_LED_pngSize);
-    toggleBitmap = loadEmbeddedImage (BinaryData::ZUR_GLIMOR_CMP_TOGGLE_png, BinaryData::ZUR_GLIMOR_CMP_TOGGLE_pngSize);
 
     // The pedal.
     setUpBigKnob (driveKnob);
@@ -136,18 +134,16 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     outputMeter.setSources ([this] { return processorRef.outputMeterLevel.load(); }, [this] { return audioActive; });
 
     addAndMakeVisible (ledImage);
-    ledImage.setImage (ledBitmap);
+    ledImage.setImage (loadEmbeddedImage (BinaryData::TRB_GLIMOR_OD_LED_png, BinaryData::TRB_GLIMOR_OD_LED_pngSize));
     ledImage.setInterceptsMouseClicks (false, false);
 
     addAndMakeVisible (bypassButton);
-    bypassButton.onImage = toggleBitmap;
-    if (! bypassButton.offImage.isValid())
-        bypassButton.offImage = toggleBitmap;
+    // One picture for both states: the button falls back to it for the missing one.
+    bypassButton.onImage = loadEmbeddedImage (BinaryData::ZUR_GLIMOR_CMP_TOGGLE_png,
+                                              BinaryData::ZUR_GLIMOR_CMP_TOGGLE_pngSize);
     // The artwork shows the switch at rest; the picture only appears while it is held down.
     bypassButton.drawOnlyWhenDown = true;
-    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, ParamIds::bypassOn,
-                                                                                              bypassButton);
-    yabAaxAutomation::assignParameter (bypassButton, state, ParamIds::bypassOn);
+    bypassAttachment = attachButton (state, ParamIds::bypassOn, bypassButton);
 
     addChildComponent (advancedPanel);
     addChildComponent (infoPanel);
@@ -172,7 +168,6 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
         button->setAutoContrastText (true);
     }
     shortcutsButton.getProperties().set ("role", "shortcut");
-    shortcutsButton.setButtonText ("SHORTCUTS");
     refreshShortcutsButton();
 
     // The "+" panel.
@@ -304,9 +299,7 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
         addAndMakeVisible (*overlay);
         overlay->setVisible (false);
     }
-    bypassOverlay.setFillColour (juce::Colour (0xFF000000));
     bypassOverlay.setCornerSize (0.0f);
-    bypassOverlay.setInterceptsMouseClicks (false, false);
     bypassOverlay.setWantsKeyboardFocus (true);
     nameFlashOverlay.setFillColour (juce::Colour (0xFFFFFFFF));
     nameFlashOverlay.setCornerSize (0.0f);
@@ -332,7 +325,6 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     refreshPresetDisplay();
 
     std::tie (inputChannels, outputChannels) = readBusChannelCounts();
-    refreshChannelModeButton();
 
     setSize (EditorLayout::width, EditorLayout::height);
 

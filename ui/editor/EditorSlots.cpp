@@ -178,7 +178,6 @@ void GlimorTambriloAudioProcessorEditor::showStateMenu (int slot, juce::Componen
 
     stateMenuBox = &box;
     bringOverlaysToFront();
-    bringTopModalToFront();
 }
 
 void GlimorTambriloAudioProcessorEditor::closeStateMenu()

@@ -144,7 +144,6 @@ void GlimorTambriloAudioProcessorEditor::cacheParameters()
     phaseParam = state.getParameter (ParamIds::wetPolarity);
     channelModeParam = state.getParameter (ParamIds::channelMode);
     limiterParam = state.getParameter (ParamIds::limiterButton);
-    limiterChoiceParam = dynamic_cast<juce::AudioParameterChoice*> (limiterParam);
 
     // Inverted, so that the first sync brings every polled button in line.
     cachedBypass = ! isOn (bypassParam);
@@ -203,8 +202,6 @@ void GlimorTambriloAudioProcessorEditor::refreshChannelModeButton()
         applyButtonStyle (channelModeButton, { juce::Colour (EditorColours::unlit).withAlpha (EditorColours::monoFillAlpha),
                                                juce::Colour (EditorColours::monoText) });
     }
-
-    channelModeButton.repaint();
 }
 
 void GlimorTambriloAudioProcessorEditor::refreshShortcutsButton()
@@ -212,7 +209,6 @@ void GlimorTambriloAudioProcessorEditor::refreshShortcutsButton()
     const auto on = (processorRef.uiShortcutsState.load() & yabUiShortcuts::enabledBit) != 0;
     shortcutsButton.setToggleState (on, juce::dontSendNotification);
     applyButtonStyle (shortcutsButton, shortcutButtonStyle (on));
-    shortcutsButton.repaint();
 }
 
 //==============================================================================

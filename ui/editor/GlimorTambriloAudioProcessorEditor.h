@@ -198,7 +198,6 @@ public:
     juce::RangedAudioParameter* phaseParam = nullptr;
     juce::RangedAudioParameter* channelModeParam = nullptr;
     juce::RangedAudioParameter* limiterParam = nullptr;
-    juce::AudioParameterChoice* limiterChoiceParam = nullptr;
     bool cachedBypass = false, cachedFilter = false, cachedPhase = false, cachedChannelMode = false;
     int cachedLimiterIndex = -1;
 
@@ -216,7 +215,6 @@ public:
     std::vector<std::unique_ptr<juce::Component>> modalOverlays;
     int modalCount = 0;
     juce::Component::SafePointer<juce::Component> topModal;
-    juce::Image ledBitmap, toggleBitmap;
     juce::ImageComponent ledImage;
     InteractiveSlider driveKnob, levelKnob, toneKnob, biteKnob;
     bool audioActive = true;
