@@ -192,25 +192,22 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
 
     advancedPanel.addAndMakeVisible (delayControl);
     delayControl.bind (
-        [this]
-        {
-            auto* parameter = processorRef.parameters.getParameter (ParamIds::msDelayForPhase);
-            return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
-        },
+        [this] { return delayParam != nullptr ? delayParam->convertFrom0to1 (delayParam->getValue()) : 0.0f; },
         [this] (float ms)
         {
-            if (auto* parameter = processorRef.parameters.getParameter (ParamIds::msDelayForPhase))
-                parameter->setValueNotifyingHost (parameter->convertTo0to1 (juce::jlimit (0.0f, MsDelayForPhaseControl::maxMs, ms)));
+            if (delayParam != nullptr)
+                delayParam->setValueNotifyingHost (
+                    delayParam->convertTo0to1 (juce::jlimit (0.0f, MsDelayForPhaseControl::maxMs, ms)));
         },
         [this]
         {
-            if (auto* parameter = processorRef.parameters.getParameter (ParamIds::msDelayForPhase))
-                parameter->beginChangeGesture();
+            if (delayParam != nullptr)
+                delayParam->beginChangeGesture();
         },
         [this]
         {
-            if (auto* parameter = processorRef.parameters.getParameter (ParamIds::msDelayForPhase))
-                parameter->endChangeGesture();
+            if (delayParam != nullptr)
+                delayParam->endChangeGesture();
         });
 
     advancedPanel.addAndMakeVisible (filterPositionButton);
@@ -271,9 +268,7 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     presetNameButton.setTriggeredOnMouseDown (true);
     addHeaderButton (slotAButton, false);
     addHeaderButton (slotBButton, false);
-    activeSlot = processorRef.getActiveSlot();
-    slotAButton.setSelected (activeSlot == 0);
-    slotBButton.setSelected (activeSlot == 1);
+    showProcessorSlot();
     slotAButton.onRightClick = [this] (const juce::MouseEvent&) { showStateMenu (0, slotAButton); };
     slotBButton.onRightClick = [this] (const juce::MouseEvent&) { showStateMenu (1, slotBButton); };
     addHeaderButton (advancedButton, true);

@@ -89,13 +89,18 @@ void GlimorTambriloAudioProcessorEditor::activateSlot (int slot)
         processorRef.switchToSlotB();
 
     // The processor may refuse the switch (an unreadable slot): show what it has.
-    activeSlot = processorRef.getActiveSlot();
-    slotAButton.setSelected (activeSlot == 0);
-    slotBButton.setSelected (activeSlot == 1);
+    showProcessorSlot();
 
     storeSlotPresetName (activeSlot);
     ensureSlotBaseline (activeSlot);
     refreshPresetDisplay();
+}
+
+void GlimorTambriloAudioProcessorEditor::showProcessorSlot()
+{
+    activeSlot = processorRef.getActiveSlot();
+    slotAButton.setSelected (activeSlot == 0);
+    slotBButton.setSelected (activeSlot == 1);
 }
 
 void GlimorTambriloAudioProcessorEditor::copyActiveSlotToOther()

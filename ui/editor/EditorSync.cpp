@@ -115,12 +115,9 @@ void GlimorTambriloAudioProcessorEditor::syncControlStates()
 
     // The processor may switch slots by itself (a host restoring its state, a refused switch):
     // the editor always shows the processor's active slot.
-    const auto processorSlot = processorRef.getActiveSlot();
-    if (processorSlot != activeSlot)
+    if (processorRef.getActiveSlot() != activeSlot)
     {
-        activeSlot = processorSlot;
-        slotAButton.setSelected (activeSlot == 0);
-        slotBButton.setSelected (activeSlot == 1);
+        showProcessorSlot();
         storeSlotPresetName (activeSlot);
         refreshPresetDisplay();
     }
@@ -144,6 +141,7 @@ void GlimorTambriloAudioProcessorEditor::cacheParameters()
     phaseParam = state.getParameter (ParamIds::wetPolarity);
     channelModeParam = state.getParameter (ParamIds::channelMode);
     limiterParam = state.getParameter (ParamIds::limiterButton);
+    delayParam = state.getParameter (ParamIds::msDelayForPhase);
 
     // Inverted, so that the first sync brings every polled button in line.
     cachedBypass = ! isOn (bypassParam);

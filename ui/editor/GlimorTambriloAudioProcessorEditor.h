@@ -118,6 +118,8 @@ public:
     //==============================================================================
     // A/B slots and the state menu.
     void activateSlot (int slot);
+    // The editor's active slot and the A and B buttons follow the processor's.
+    void showProcessorSlot();
     void copyActiveSlotToOther();
     void copySlotToOther (int from);
     void showStateMenu (int slot, juce::Component& anchor);
@@ -198,6 +200,7 @@ public:
     juce::RangedAudioParameter* phaseParam = nullptr;
     juce::RangedAudioParameter* channelModeParam = nullptr;
     juce::RangedAudioParameter* limiterParam = nullptr;
+    juce::RangedAudioParameter* delayParam = nullptr;
     bool cachedBypass = false, cachedFilter = false, cachedPhase = false, cachedChannelMode = false;
     int cachedLimiterIndex = -1;
 
