@@ -57,7 +57,7 @@ void drawPrintedText (juce::Graphics& g, const juce::String& text, const juce::F
 void paintDesk (Canvas& canvas)
 {
     auto& g = canvas.g();
-    const Rectangle<float> all { 0.0f, 0.0f, (float) layout::editorWidth, (float) layout::editorHeight };
+    const Rectangle<float> all { 0.0f, 0.0f, (float) EditorLayout::width, (float) EditorLayout::height };
     const auto whole = roundedRect (all, 0.0f);
 
     g.setGradientFill (verticalGradient (all, { { 0.0f, Colour (0xff262626) }, { 1.0f, Colour (0xff191919) } }));
@@ -81,7 +81,7 @@ void paintDesk (Canvas& canvas)
 void paintHeader (Canvas& canvas)
 {
     auto& g = canvas.g();
-    const Rectangle<float> bar { 0.0f, 0.0f, (float) layout::editorWidth, layout::headerHeight };
+    const Rectangle<float> bar { 0.0f, 0.0f, (float) EditorLayout::width, (float) EditorLayout::headerHeight };
 
     canvas.dropShadow (roundedRect (bar, 0.0f), juce::Colours::black.withAlpha (0.6f), 5.0f, { 0.0f, 2.0f });
     g.setGradientFill (verticalGradient (bar, { { 0.0f, Colour (0xff202020) },
@@ -99,7 +99,7 @@ void paintHeader (Canvas& canvas)
 
     // The recessed tray that the preset buttons sit in; it shows only in the
     // gaps and round the corners of the buttons.
-    const auto chain = layout::prevPresetButton.getUnion (layout::advancedButton);
+    const auto chain = EditorLayout::prevPresetButton.getUnion (EditorLayout::advancedButton).toFloat();
     const auto tray = roundedRect (chain.expanded (5.0f), 16.0f);
     g.setColour (Colour (0xff0f0f0f));
     g.fillPath (tray);
@@ -112,7 +112,8 @@ void paintLogo (Canvas& canvas)
 {
     auto& g = canvas.g();
     // Centred on the part of the hit area that the "<" button leaves uncovered.
-    const auto centreX = layout::logoHitbox.getX() + (layout::prevPresetButton.getX() - layout::logoHitbox.getX()) / 2.0f - 3.0f;
+    const auto hitbox = EditorLayout::panelToggleHitbox.toFloat();
+    const auto centreX = hitbox.getX() + ((float) EditorLayout::prevPresetButton.getX() - hitbox.getX()) / 2.0f - 3.0f;
     const auto targetWidth = 102.0f;
 
     auto title = font (Face::jostBlack, 26.0f, 0.04f);
@@ -306,8 +307,8 @@ void paintWordmark (Canvas& canvas)
 void paintBackground (Canvas& canvas)
 {
     paintDesk (canvas);
-    paintFaderBay (canvas, layout::inputMeter);
-    paintFaderBay (canvas, layout::outputMeter);
+    paintFaderBay (canvas, EditorLayout::inputMeter.toFloat());
+    paintFaderBay (canvas, EditorLayout::outputMeter.toFloat());
     paintEnclosure (canvas);
 
     const auto face = enclosure.reduced (rimWidth);
@@ -316,15 +317,15 @@ void paintBackground (Canvas& canvas)
     paintScrew (canvas, face.getBottomLeft().translated (9.0f, -9.0f), 0.7f);
     paintScrew (canvas, face.getBottomRight().translated (-9.0f, -9.0f), 0.1f);
 
-    paintKnobSeat (canvas, layout::driveKnob, "DRIVE", true);
-    paintKnobSeat (canvas, layout::levelKnob, "LEVEL", true);
-    paintKnobSeat (canvas, layout::toneKnob, "TONE", false);
-    paintKnobSeat (canvas, layout::biteKnob, "BITE", false);
+    paintKnobSeat (canvas, EditorLayout::driveKnob.toFloat(), "DRIVE", true);
+    paintKnobSeat (canvas, EditorLayout::levelKnob.toFloat(), "LEVEL", true);
+    paintKnobSeat (canvas, EditorLayout::toneKnob.toFloat(), "TONE", false);
+    paintKnobSeat (canvas, EditorLayout::biteKnob.toFloat(), "BITE", false);
 
     paintDivider (canvas, 338.0f);
-    paintLedSocket (canvas, layout::led.getCentre());
+    paintLedSocket (canvas, EditorLayout::ledImage.toFloat().getCentre());
 
-    const auto switchCentre = layout::footswitch.getCentre();
+    const auto switchCentre = EditorLayout::bypassButton.toFloat().getCentre();
     canvas.dropShadow (circle (switchCentre, geometry::footswitchWasherRadius), juce::Colours::black.withAlpha (0.6f),
                        4.0f, { 0.0f, 3.0f });
     paintFootswitch (canvas, switchCentre, false);

@@ -66,38 +66,39 @@ enum class PedalState
 
 void drawEditor (juce::Graphics& g, const ArtworkSet& art, PedalState state)
 {
-    g.drawImage (art.background, Rectangle<float> (0.0f, 0.0f, (float) layout::editorWidth, (float) layout::editorHeight));
+    g.drawImage (art.background, Rectangle<float> (0.0f, 0.0f, (float) EditorLayout::width, (float) EditorLayout::height));
 
-    drawKnob (g, art.odKnob, layout::driveKnob, 0.5f);
-    drawKnob (g, art.odKnob, layout::levelKnob, 0.62f);
-    drawKnob (g, art.odKnob, layout::toneKnob, 0.35f);
-    drawKnob (g, art.odKnob, layout::biteKnob, 0.0f);
+    drawKnob (g, art.odKnob, EditorLayout::driveKnob.toFloat(), 0.5f);
+    drawKnob (g, art.odKnob, EditorLayout::levelKnob.toFloat(), 0.62f);
+    drawKnob (g, art.odKnob, EditorLayout::toneKnob.toFloat(), 0.35f);
+    drawKnob (g, art.odKnob, EditorLayout::biteKnob.toFloat(), 0.0f);
 
-    drawFader (g, layout::inputFader, layout::inputMeter, "IN", 0.55f);
-    drawFader (g, layout::outputFader, layout::outputMeter, "OUT", 0.7f);
+    drawFader (g, EditorLayout::inputFader.toFloat(), EditorLayout::inputMeter.toFloat(), "IN", 0.55f);
+    drawFader (g, EditorLayout::outputFader.toFloat(), EditorLayout::outputMeter.toFloat(), "OUT", 0.7f);
 
     if (state == PedalState::held)
     {
         // The footswitch picture shows, at 85 %, only while the switch is held down.
         juce::Graphics::ScopedSaveState save (g);
         g.setOpacity (0.85f);
-        g.drawImage (art.footswitch, layout::footswitch, juce::RectanglePlacement::fillDestination);
+        g.drawImage (art.footswitch, EditorLayout::bypassButton.toFloat(), juce::RectanglePlacement::fillDestination);
     }
 
     if (state != PedalState::bypassed)
-        g.drawImage (art.led, layout::led, juce::RectanglePlacement::centred);
+        g.drawImage (art.led, EditorLayout::ledImage.toFloat(), juce::RectanglePlacement::centred);
 
-    drawHeaderButton (g, layout::prevPresetButton, "<", true, false, true, 18.0f);
-    drawHeaderButton (g, layout::presetNameButton, "Default", false, false, true, 17.0f);
-    drawHeaderButton (g, layout::nextPresetButton, ">", false, true, true, 18.0f);
-    drawHeaderButton (g, layout::slotAButton, "A", true, false, true, 18.0f);
-    drawHeaderButton (g, layout::slotBButton, "B", false, true, false, 18.0f);
-    drawHeaderButton (g, layout::advancedButton, "+", true, true, false, 23.0f);
+    drawHeaderButton (g, EditorLayout::prevPresetButton.toFloat(), "<", true, false, true, 18.0f);
+    drawHeaderButton (g, EditorLayout::presetNameButton.toFloat(), "Default", false, false, true, 17.0f);
+    drawHeaderButton (g, EditorLayout::nextPresetButton.toFloat(), ">", false, true, true, 18.0f);
+    drawHeaderButton (g, EditorLayout::slotAButton.toFloat(), "A", true, false, true, 18.0f);
+    drawHeaderButton (g, EditorLayout::slotBButton.toFloat(), "B", false, true, false, 18.0f);
+    drawHeaderButton (g, EditorLayout::advancedButton.toFloat(), "+", true, true, false, 23.0f);
 
     if (state == PedalState::bypassed)
     {
         g.setColour (juce::Colours::black.withAlpha (0.72f));
-        g.fillRect (0.0f, layout::headerHeight, (float) layout::editorWidth, (float) layout::editorHeight - layout::headerHeight);
+        g.fillRect (0.0f, (float) EditorLayout::headerHeight, (float) EditorLayout::width,
+                    (float) (EditorLayout::height - EditorLayout::headerHeight));
     }
 }
 
@@ -114,8 +115,8 @@ void drawWhiteKnobSample (juce::Graphics& g, const ArtworkSet& art, Rectangle<fl
 
 juce::Image renderPreview (const ArtworkSet& art)
 {
-    const auto w = layout::editorWidth;
-    const auto h = layout::editorHeight;
+    const auto w = EditorLayout::width;
+    const auto h = EditorLayout::height;
     juce::Image preview (juce::Image::RGB, w * 3 + 32, h + 112, true, juce::SoftwareImageType());
     juce::Graphics g (preview);
     g.fillAll (Colour (0xff101010));

@@ -108,8 +108,6 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     addKeyListener (keyListener.get());
 
     backgroundImage = loadEmbeddedImage (BinaryData::GLIMOR_BG_png, BinaryData::GLIMOR_BG_pngSize);
-    ledBitmap = loadEmbeddedImage (BinaryData::TRB_GLIMOR_OD_LED_png, BinaryData::TRB_GLIMOR_OD_LED_pngSize);
-    toggleBitmap = loadEmbeddedImage (BinaryData::ZUR_GLIMOR_CMP_TOGGLE_png, BinaryData::ZUR_GLIMOR_CMP_TOGGLE_pngSize);
 
     // The pedal.
     setUpBigKnob (driveKnob);
@@ -136,18 +134,16 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     outputMeter.setSources ([this] { return processorRef.outputMeterLevel.load(); }, [this] { return audioActive; });
 
     addAndMakeVisible (ledImage);
-    ledImage.setImage (ledBitmap);
+    ledImage.setImage (loadEmbeddedImage (BinaryData::TRB_GLIMOR_OD_LED_png, BinaryData::TRB_GLIMOR_OD_LED_pngSize));
     ledImage.setInterceptsMouseClicks (false, false);
 
     addAndMakeVisible (bypassButton);
-    bypassButton.onImage = toggleBitmap;
-    if (! bypassButton.offImage.isValid())
-        bypassButton.offImage = toggleBitmap;
+    // One picture for both states: the button falls back to it for the missing one.
+    bypassButton.onImage = loadEmbeddedImage (BinaryData::ZUR_GLIMOR_CMP_TOGGLE_png,
+                                              BinaryData::ZUR_GLIMOR_CMP_TOGGLE_pngSize);
     // The artwork shows the switch at rest; the picture only appears while it is held down.
     bypassButton.drawOnlyWhenDown = true;
-    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, ParamIds::bypassOn,
-                                                                                              bypassButton);
-    yabAaxAutomation::assignParameter (bypassButton, state, ParamIds::bypassOn);
+    bypassAttachment = attachButton (state, ParamIds::bypassOn, bypassButton);
 
     addChildComponent (advancedPanel);
     addChildComponent (infoPanel);
@@ -172,7 +168,6 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
         button->setAutoContrastText (true);
     }
     shortcutsButton.getProperties().set ("role", "shortcut");
-    shortcutsButton.setButtonText ("SHORTCUTS");
     refreshShortcutsButton();
 
     // The "+" panel.
@@ -197,25 +192,22 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
 
     advancedPanel.addAndMakeVisible (delayControl);
     delayControl.bind (
-        [this]
-        {
-            auto* parameter = processorRef.parameters.getParameter (ParamIds::msDelayForPhase);
-            return parameter != nullptr ? parameter->convertFrom0to1 (parameter->getValue()) : 0.0f;
-        },
+        [this] { return delayParam != nullptr ? delayParam->convertFrom0to1 (delayParam->getValue()) : 0.0f; },
         [this] (float ms)
         {
-            if (auto* parameter = processorRef.parameters.getParameter (ParamIds::msDelayForPhase))
-                parameter->setValueNotifyingHost (parameter->convertTo0to1 (juce::jlimit (0.0f, MsDelayForPhaseControl::maxMs, ms)));
+            if (delayParam != nullptr)
+                delayParam->setValueNotifyingHost (
+                    delayParam->convertTo0to1 (juce::jlimit (0.0f, MsDelayForPhaseControl::maxMs, ms)));
         },
         [this]
         {
-            if (auto* parameter = processorRef.parameters.getParameter (ParamIds::msDelayForPhase))
-                parameter->beginChangeGesture();
+            if (delayParam != nullptr)
+                delayParam->beginChangeGesture();
         },
         [this]
         {
-            if (auto* parameter = processorRef.parameters.getParameter (ParamIds::msDelayForPhase))
-                parameter->endChangeGesture();
+            if (delayParam != nullptr)
+                delayParam->endChangeGesture();
         });
 
     advancedPanel.addAndMakeVisible (filterPositionButton);
@@ -276,9 +268,7 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     presetNameButton.setTriggeredOnMouseDown (true);
     addHeaderButton (slotAButton, false);
     addHeaderButton (slotBButton, false);
-    activeSlot = processorRef.getActiveSlot();
-    slotAButton.setSelected (activeSlot == 0);
-    slotBButton.setSelected (activeSlot == 1);
+    showProcessorSlot();
     slotAButton.onRightClick = [this] (const juce::MouseEvent&) { showStateMenu (0, slotAButton); };
     slotBButton.onRightClick = [this] (const juce::MouseEvent&) { showStateMenu (1, slotBButton); };
     addHeaderButton (advancedButton, true);
@@ -304,9 +294,7 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
         addAndMakeVisible (*overlay);
         overlay->setVisible (false);
     }
-    bypassOverlay.setFillColour (juce::Colour (0xFF000000));
     bypassOverlay.setCornerSize (0.0f);
-    bypassOverlay.setInterceptsMouseClicks (false, false);
     bypassOverlay.setWantsKeyboardFocus (true);
     nameFlashOverlay.setFillColour (juce::Colour (0xFFFFFFFF));
     nameFlashOverlay.setCornerSize (0.0f);
@@ -318,7 +306,6 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     {
         slotHasBaseline[slot] = false;
         slotDirty[slot] = false;
-        std::fill (std::begin (slotBaseline[slot]), std::end (slotBaseline[slot]), 0.0f);
     }
     syncSlotFromProcessor (0);
     syncSlotFromProcessor (1);
@@ -333,7 +320,6 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     refreshPresetDisplay();
 
     std::tie (inputChannels, outputChannels) = readBusChannelCounts();
-    refreshChannelModeButton();
 
     setSize (EditorLayout::width, EditorLayout::height);
 
@@ -351,10 +337,10 @@ void GlimorTambriloAudioProcessorEditor::resized()
 
     prevPresetButton.setBounds (EditorLayout::prevPresetButton);
     presetNameButton.setBounds (EditorLayout::presetNameButton);
-    nextPresetButton.setBounds (presetNameButton.getRight(), 15, headerButtonSize, headerButtonSize);
-    slotAButton.setBounds (nextPresetButton.getRight() + headerGroupGap, 15, headerButtonSize, headerButtonSize);
-    slotBButton.setBounds (slotAButton.getRight(), 15, headerButtonSize, headerButtonSize);
-    advancedButton.setBounds (slotBButton.getRight() + headerGroupGap, 15, headerButtonSize, headerButtonSize);
+    nextPresetButton.setBounds (EditorLayout::nextPresetButton);
+    slotAButton.setBounds (EditorLayout::slotAButton);
+    slotBButton.setBounds (EditorLayout::slotBButton);
+    advancedButton.setBounds (EditorLayout::advancedButton);
 
     driveKnob.setBounds (EditorLayout::driveKnob);
     levelKnob.setBounds (EditorLayout::levelKnob);

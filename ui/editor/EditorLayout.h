@@ -26,11 +26,13 @@ inline const R panelToggleHitbox { 16, 0, 128, 64 };
 inline const R infoPanel { 8, 72, 240, 288 };
 inline const R advancedPanel { 256, 72, 240, 344 };
 
-// Header chain: "<", the name, ">", a gap, "A", "B", a gap, "+".
+// Header chain: "<", the name, ">", a gap of 8, "A", "B", a gap of 8, "+".
 inline const R prevPresetButton { 134, 15, 34, 34 };
 inline const R presetNameButton { 168, 15, 176, 34 };
-inline constexpr int headerButtonSize = 34;
-inline constexpr int headerGroupGap = 8;
+inline const R nextPresetButton { 344, 15, 34, 34 };
+inline const R slotAButton { 386, 15, 34, 34 };
+inline const R slotBButton { 420, 15, 34, 34 };
+inline const R advancedButton { 462, 15, 34, 34 };
 
 // Inside the info panel.
 inline const R manualButton { 56, 152, 128, 32 };

@@ -169,9 +169,7 @@ void GlimorTambriloAudioProcessorEditor::handleAsyncUpdate()
         slotDirty[slot] = processorRef.slotDirty[slot].load();
     }
 
-    activeSlot = processorRef.getActiveSlot();
-    slotAButton.setSelected (activeSlot == 0);
-    slotBButton.setSelected (activeSlot == 1);
+    showProcessorSlot();
 
     refreshPresetDisplay();
     repaint();

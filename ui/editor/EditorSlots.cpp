@@ -3,7 +3,7 @@
 #include "StateClipboard.h"
 
 // The A and B buttons, the state menu behind a right click on them, and the editor's mirror
-// of both slots (name, modified flag, baseline) as the processor holds them.
+// of both slots (name, modified flag, whether a baseline is held) as the processor holds them.
 
 StateClipboard& getStateClipboard()
 {
@@ -16,40 +16,6 @@ namespace
 constexpr float menuFadeMs = 250.0f;
 
 int clampSlot (int slot) noexcept { return juce::jlimit (0, 1, slot); }
-
-juce::String nameOrDefault (const juce::String& name)
-{
-    const auto trimmed = name.trim();
-    return trimmed.isNotEmpty() ? trimmed : juce::String ("Factory/Default");
-}
-
-// A stored value for a parameter anywhere in a tree: a property named after it, or the
-// "value" of a PARAM child with its id (the form slot trees keep), depth first.
-bool findStoredValue (const juce::ValueTree& tree, const juce::String& id, double& value)
-{
-    auto accept = [&value] (const juce::var& v)
-    {
-        const auto number = v.isString() ? v.toString().trim().getDoubleValue() : (double) v;
-        if (! std::isfinite (number))
-            return false;
-
-        value = number;
-        return true;
-    };
-
-    if (const auto* property = tree.getPropertyPointer (id); property != nullptr && accept (*property))
-        return true;
-
-    if (tree.hasType ("PARAM") && tree.getProperty ("id").toString() == id && tree.hasProperty ("value")
-        && accept (tree.getProperty ("value")))
-        return true;
-
-    for (const auto& child : tree)
-        if (findStoredValue (child, id, value))
-            return true;
-
-    return false;
-}
 
 //==============================================================================
 // The four actions of one slot, in a call-out box under its button.
@@ -123,18 +89,27 @@ void GlimorTambriloAudioProcessorEditor::activateSlot (int slot)
         processorRef.switchToSlotB();
 
     // The processor may refuse the switch (an unreadable slot): show what it has.
-    activeSlot = processorRef.getActiveSlot();
-    slotAButton.setSelected (activeSlot == 0);
-    slotBButton.setSelected (activeSlot == 1);
+    showProcessorSlot();
 
     storeSlotPresetName (activeSlot);
     ensureSlotBaseline (activeSlot);
     refreshPresetDisplay();
 }
 
+void GlimorTambriloAudioProcessorEditor::showProcessorSlot()
+{
+    activeSlot = processorRef.getActiveSlot();
+    slotAButton.setSelected (activeSlot == 0);
+    slotBButton.setSelected (activeSlot == 1);
+}
+
 void GlimorTambriloAudioProcessorEditor::copyActiveSlotToOther()
 {
-    const auto from = processorRef.getActiveSlot();
+    copySlotToOther (processorRef.getActiveSlot());
+}
+
+void GlimorTambriloAudioProcessorEditor::copySlotToOther (int from)
+{
     const auto to = 1 - from;
 
     // Only a copy that happened is confirmed by a flash.
@@ -151,7 +126,6 @@ void GlimorTambriloAudioProcessorEditor::showStateMenu (int slot, juce::Componen
         return;
 
     const auto s = clampSlot (slot);
-    const auto other = 1 - s;
 
     if (stateMenuBox != nullptr)
         closeStateMenu();
@@ -164,13 +138,10 @@ void GlimorTambriloAudioProcessorEditor::showStateMenu (int slot, juce::Componen
 
     auto menu = std::make_unique<YabStateMenu> (
         s == 1 ? "Copy B to A" : "Copy A to B", canPaste,
-        [safe, s, other]
+        [safe, s]
         {
-            if (safe != nullptr && safe->processorRef.copySlot (s, other))
-            {
-                safe->refreshSlot (other);
-                safe->flashSlotButton (other);
-            }
+            if (safe != nullptr)
+                safe->copySlotToOther (s);
         },
         [safe, s]
         {
@@ -212,7 +183,6 @@ void GlimorTambriloAudioProcessorEditor::showStateMenu (int slot, juce::Componen
 
     stateMenuBox = &box;
     bringOverlaysToFront();
-    bringTopModalToFront();
 }
 
 void GlimorTambriloAudioProcessorEditor::closeStateMenu()
@@ -261,7 +231,7 @@ bool GlimorTambriloAudioProcessorEditor::copySlotStateToClipboard (int slot)
     // lag behind a host restore.
     juce::String names[2];
     processorRef.getSlotPresetNames (names[0], names[1]);
-    contents.presetName = nameOrDefault (names[s]);
+    contents.presetName = names[s];
     contents.dirty = processorRef.slotDirty[s].load();
     contents.hasBaseline = processorRef.slotHasBaseline[s].load();
     for (auto& value : processorRef.slotBaselines[s])
@@ -276,14 +246,11 @@ bool GlimorTambriloAudioProcessorEditor::pasteStateIntoSlot (int slot)
     const auto s = clampSlot (slot);
     const auto contents = getStateClipboard().read();
 
-    if (! processorRef.isValidSlotBlob (contents.blob))
-        return false;
-
+    // The store checks the blob before it changes anything; the name is cleaned by the processor.
     if (! processorRef.storeSlotBlob (s, contents.blob))
         return false;
 
-    processorRef.setSlotMetadata (s, nameOrDefault (contents.presetName), contents.dirty, contents.hasBaseline,
-                                  contents.baseline);
+    processorRef.setSlotMetadata (s, contents.presetName, contents.dirty, contents.hasBaseline, contents.baseline);
     refreshSlot (s);
     return true;
 }
@@ -296,11 +263,7 @@ void GlimorTambriloAudioProcessorEditor::refreshSlot (int slot)
     if (! syncSlotFromProcessor (slot))
     {
         storeSlotPresetName (slot);
-        slotDirty[slot] = processorRef.slotDirty[slot].load();
-        slotHasBaseline[slot] = processorRef.slotHasBaseline[slot].load();
-        if (slotHasBaseline[slot])
-            for (int j = 0; j < ParamIds::numTracked; ++j)
-                slotBaseline[slot][j] = processorRef.slotBaselines[slot][j].load();
+        copySlotRecordFromProcessor (slot);
     }
 
     refreshPresetDisplay();
@@ -316,40 +279,7 @@ bool GlimorTambriloAudioProcessorEditor::syncSlotFromProcessor (int slot)
     if (! processorRef.getSlotTree (slot, tree))
         return false;
 
-    juce::String names[2];
-    processorRef.getSlotPresetNames (names[0], names[1]);
-    slotPresetNames[slot] = nameOrDefault (names[slot]);
-
-    if (processorRef.slotHasBaseline[slot].load())
-    {
-        for (int j = 0; j < ParamIds::numTracked; ++j)
-            slotBaseline[slot][j] = processorRef.slotBaselines[slot][j].load();
-    }
-    else
-    {
-        for (int j = 0; j < ParamIds::numTracked; ++j)
-        {
-            auto* parameter = slotParams[j];
-            if (parameter == nullptr)
-            {
-                slotBaseline[slot][j] = 0.0f;
-                continue;
-            }
-
-            double stored = 0.0;
-            if (! findStoredValue (tree, parameter->getParameterID(), stored))
-            {
-                slotBaseline[slot][j] = parameter->getValue();
-                continue;
-            }
-
-            auto normalised = parameter->convertTo0to1 ((float) stored);
-            if (! std::isfinite (normalised) || normalised < 0.0f || std::abs (normalised) < 1.0e-12f)
-                normalised = 0.0f;
-            slotBaseline[slot][j] = juce::jmin (normalised, 1.0f);
-        }
-    }
-
+    storeSlotPresetName (slot);
     slotHasBaseline[slot] = true;
     slotDirty[slot] = processorRef.slotDirty[slot].load();
     return true;
@@ -369,17 +299,13 @@ void GlimorTambriloAudioProcessorEditor::ensureSlotBaseline (int slot)
     if (slotPresetNames[slot].trim().isEmpty())
         slotPresetNames[slot] = "Factory/Default";
 
-    if (! processorRef.slotHasBaseline[slot].load())
-        processorRef.captureSlotBaseline (slot);
-
+    processorRef.ensureSlotBaseline (slot);
     copySlotRecordFromProcessor (slot);
     refreshPresetDisplay();
 }
 
 void GlimorTambriloAudioProcessorEditor::copySlotRecordFromProcessor (int slot)
 {
-    for (int j = 0; j < ParamIds::numTracked; ++j)
-        slotBaseline[slot][j] = processorRef.slotBaselines[slot][j].load();
     slotDirty[slot] = processorRef.slotDirty[slot].load();
     slotHasBaseline[slot] = processorRef.slotHasBaseline[slot].load();
 }

@@ -115,12 +115,9 @@ void GlimorTambriloAudioProcessorEditor::syncControlStates()
 
     // The processor may switch slots by itself (a host restoring its state, a refused switch):
     // the editor always shows the processor's active slot.
-    const auto processorSlot = processorRef.getActiveSlot();
-    if (processorSlot != activeSlot)
+    if (processorRef.getActiveSlot() != activeSlot)
     {
-        activeSlot = processorSlot;
-        slotAButton.setSelected (activeSlot == 0);
-        slotBButton.setSelected (activeSlot == 1);
+        showProcessorSlot();
         storeSlotPresetName (activeSlot);
         refreshPresetDisplay();
     }
@@ -144,10 +141,7 @@ void GlimorTambriloAudioProcessorEditor::cacheParameters()
     phaseParam = state.getParameter (ParamIds::wetPolarity);
     channelModeParam = state.getParameter (ParamIds::channelMode);
     limiterParam = state.getParameter (ParamIds::limiterButton);
-    limiterChoiceParam = dynamic_cast<juce::AudioParameterChoice*> (limiterParam);
-
-    for (size_t i = 0; i < ParamIds::tracked.size(); ++i)
-        slotParams[i] = state.getParameter (ParamIds::tracked[i]);
+    delayParam = state.getParameter (ParamIds::msDelayForPhase);
 
     // Inverted, so that the first sync brings every polled button in line.
     cachedBypass = ! isOn (bypassParam);
@@ -206,8 +200,6 @@ void GlimorTambriloAudioProcessorEditor::refreshChannelModeButton()
         applyButtonStyle (channelModeButton, { juce::Colour (EditorColours::unlit).withAlpha (EditorColours::monoFillAlpha),
                                                juce::Colour (EditorColours::monoText) });
     }
-
-    channelModeButton.repaint();
 }
 
 void GlimorTambriloAudioProcessorEditor::refreshShortcutsButton()
@@ -215,7 +207,6 @@ void GlimorTambriloAudioProcessorEditor::refreshShortcutsButton()
     const auto on = (processorRef.uiShortcutsState.load() & yabUiShortcuts::enabledBit) != 0;
     shortcutsButton.setToggleState (on, juce::dontSendNotification);
     applyButtonStyle (shortcutsButton, shortcutButtonStyle (on));
-    shortcutsButton.repaint();
 }
 
 //==============================================================================

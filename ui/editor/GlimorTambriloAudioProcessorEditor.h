@@ -118,7 +118,10 @@ public:
     //==============================================================================
     // A/B slots and the state menu.
     void activateSlot (int slot);
+    // The editor's active slot and the A and B buttons follow the processor's.
+    void showProcessorSlot();
     void copyActiveSlotToOther();
+    void copySlotToOther (int from);
     void showStateMenu (int slot, juce::Component& anchor);
     void closeStateMenu();
     bool copySlotStateToClipboard (int slot);
@@ -191,15 +194,13 @@ public:
     juce::String slotPresetNames[2] { "Factory/Default", "Factory/Default" };
     int activeSlot = 0;
     bool slotDirty[2] { false, false };
-    float slotBaseline[2][ParamIds::numTracked] {};
     bool slotHasBaseline[2] { false, false };
-    juce::RangedAudioParameter* slotParams[ParamIds::numTracked] {};
     juce::RangedAudioParameter* bypassParam = nullptr;
     juce::RangedAudioParameter* filterParam = nullptr;
     juce::RangedAudioParameter* phaseParam = nullptr;
     juce::RangedAudioParameter* channelModeParam = nullptr;
     juce::RangedAudioParameter* limiterParam = nullptr;
-    juce::AudioParameterChoice* limiterChoiceParam = nullptr;
+    juce::RangedAudioParameter* delayParam = nullptr;
     bool cachedBypass = false, cachedFilter = false, cachedPhase = false, cachedChannelMode = false;
     int cachedLimiterIndex = -1;
 
@@ -217,7 +218,6 @@ public:
     std::vector<std::unique_ptr<juce::Component>> modalOverlays;
     int modalCount = 0;
     juce::Component::SafePointer<juce::Component> topModal;
-    juce::Image ledBitmap, toggleBitmap;
     juce::ImageComponent ledImage;
     InteractiveSlider driveKnob, levelKnob, toneKnob, biteKnob;
     bool audioActive = true;
@@ -290,7 +290,7 @@ private:
     bool postToMessageThreadIfNeeded (void (GlimorTambriloAudioProcessorEditor::*method)());
     // The three preset buttons leave the full hover the open browser held them at.
     void unlockHeaderHover();
-    // The mirror of one slot takes the processor's baseline, modified flag and baseline flag.
+    // The mirror of one slot takes the processor's modified flag and baseline flag.
     void copySlotRecordFromProcessor (int slot);
     void showBypassLayer (bool bypassed);
 

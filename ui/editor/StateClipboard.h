@@ -6,16 +6,9 @@
 
 // The store behind "Copy state" and "Paste state": one for the whole process, shared by every
 // editor of the module, so a setting can be carried from one instance to another. Its lock is
-// held only while fields are copied in or out.
+// held only while the contents are copied in or out.
 struct StateClipboard
 {
-    juce::CriticalSection lock;
-    juce::MemoryBlock blob;
-    juce::String presetName;
-    bool dirty = false;
-    bool hasBaseline = false;
-    std::vector<float> baseline;
-
     struct Contents
     {
         juce::MemoryBlock blob;
@@ -28,18 +21,18 @@ struct StateClipboard
     Contents read() const
     {
         const juce::ScopedLock sl (lock);
-        return { blob, presetName, dirty, hasBaseline, baseline };
+        return contents;
     }
 
-    void write (Contents contents)
+    void write (Contents newContents)
     {
         const juce::ScopedLock sl (lock);
-        blob = std::move (contents.blob);
-        presetName = std::move (contents.presetName);
-        dirty = contents.dirty;
-        hasBaseline = contents.hasBaseline;
-        baseline = std::move (contents.baseline);
+        contents = std::move (newContents);
     }
+
+private:
+    juce::CriticalSection lock;
+    Contents contents;
 };
 
 StateClipboard& getStateClipboard();
