@@ -80,7 +80,7 @@ public:
     std::atomic<bool> stateLoading { false };
 
     juce::SpinLock slotNameLock;
-    juce::String slotPresetNames[2] { "Factory/Default", "Factory/Default" };
+    juce::String slotPresetNames[2] { defaultPresetName, defaultPresetName };
     std::atomic<bool> slotDirty[2] { false, false };
     std::atomic<float> slotBaselines[2][ParamIds::numTracked] {};
     std::atomic<bool> slotHasBaseline[2] { false, false };

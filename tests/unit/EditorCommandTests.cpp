@@ -394,7 +394,7 @@ void clickShortcuts (EditorHarness& h)
     h.click (h.editor->shortcutsButton);
 }
 
-bool shortcutsOn (EditorHarness& h) { return (h.processor->uiShortcutsState.load() & yabUiShortcuts::enabledBit) != 0; }
+bool shortcutsOn (EditorHarness& h) { return yabUiShortcuts::isEnabled (h.processor->uiShortcutsState); }
 } // namespace
 
 TEST (EditorShortcutsSwitch, TheFlagFileHoldsExactlyOneDigitAndANewline)

@@ -7,7 +7,6 @@
 
 namespace
 {
-const juce::String productName { "TAMBRILO" };
 constexpr int panelFadeMs = 200;
 } // namespace
 
@@ -57,7 +56,7 @@ void GlimorTambriloAudioProcessorEditor::buttonClicked (juce::Button* button)
 void GlimorTambriloAudioProcessorEditor::flipShortcutsSwitch()
 {
     auto& state = processorRef.uiShortcutsState;
-    const auto enabled = (state.load() & yabUiShortcuts::enabledBit) == 0;
+    const auto enabled = ! yabUiShortcuts::isEnabled (state);
 
     yabUiShortcuts::writeEnabledFlag (state, yabUiShortcuts::getSettingsFile (productName), enabled);
 
@@ -172,7 +171,7 @@ bool InfoKeyListener::keyPressed (const juce::KeyPress& key, juce::Component*)
     if (editor->modalCount > 0)
         return false;
 
-    if ((editor->processorRef.uiShortcutsState.load() & yabUiShortcuts::enabledBit) == 0)
+    if (! yabUiShortcuts::isEnabled (editor->processorRef.uiShortcutsState))
         return false;
 
     const auto command = commandForKey (key);

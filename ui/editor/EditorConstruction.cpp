@@ -9,8 +9,6 @@
 
 namespace
 {
-const juce::String productName { "TAMBRILO" };
-
 juce::Image loadEmbeddedImage (const void* data, int size)
 {
     return juce::ImageCache::getFromMemory (data, size);

@@ -297,7 +297,7 @@ void GlimorTambriloAudioProcessorEditor::ensureSlotBaseline (int slot)
     }
 
     if (slotPresetNames[slot].trim().isEmpty())
-        slotPresetNames[slot] = "Factory/Default";
+        slotPresetNames[slot] = defaultPresetName;
 
     processorRef.ensureSlotBaseline (slot);
     copySlotRecordFromProcessor (slot);

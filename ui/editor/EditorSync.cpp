@@ -204,7 +204,7 @@ void GlimorTambriloAudioProcessorEditor::refreshChannelModeButton()
 
 void GlimorTambriloAudioProcessorEditor::refreshShortcutsButton()
 {
-    const auto on = (processorRef.uiShortcutsState.load() & yabUiShortcuts::enabledBit) != 0;
+    const auto on = yabUiShortcuts::isEnabled (processorRef.uiShortcutsState);
     shortcutsButton.setToggleState (on, juce::dontSendNotification);
     applyButtonStyle (shortcutsButton, shortcutButtonStyle (on));
 }

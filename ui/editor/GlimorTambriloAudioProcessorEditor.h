@@ -48,6 +48,9 @@ class GlimorTambriloAudioProcessorEditor : private vornak::ui::TeardownLock,
                                            public vornak::ui::ModalOverlayOwner
 {
 public:
+    // Names the shortcut switch's flag file and the editors that follow it.
+    static constexpr const char* productName = "TAMBRILO";
+
     explicit GlimorTambriloAudioProcessorEditor (GlimorTambriloAudioProcessor& processor);
     ~GlimorTambriloAudioProcessorEditor() override;
 
@@ -191,7 +194,7 @@ public:
     // while any editor of the plug-in is open.
     YabGlobalLNF::ScopedDefault typefaceMapping;
 
-    juce::String slotPresetNames[2] { "Factory/Default", "Factory/Default" };
+    juce::String slotPresetNames[2] { defaultPresetName, defaultPresetName };
     int activeSlot = 0;
     bool slotDirty[2] { false, false };
     bool slotHasBaseline[2] { false, false };

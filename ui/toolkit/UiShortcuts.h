@@ -17,6 +17,8 @@ using State = std::atomic<juce::uint32>;
 constexpr juce::uint32 enabledBit = 1;
 constexpr juce::uint32 fromFileBit = 2;
 
+inline bool isEnabled (const State& state) noexcept { return (state.load() & enabledBit) != 0; }
+
 juce::File getSettingsFile (const juce::String& productName);
 
 // Only the exact contents "1\n" and "0\n" count; anything else is as if there were no file.
