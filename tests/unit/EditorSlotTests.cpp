@@ -435,6 +435,7 @@ TEST (EditorStateMenu, CopyStateTakesTheSlotRecordFromTheProcessor)
     e.slotPresetNames[0] = "User/Stale";
     e.slotDirty[0] = false;
     e.slotHasBaseline[0] = false;
+    std::fill (std::begin (e.slotBaseline[0]), std::end (e.slotBaseline[0]), 0.9f);
 
     ASSERT_TRUE (e.copySlotStateToClipboard (0));
 

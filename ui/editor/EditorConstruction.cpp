@@ -106,6 +106,8 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     addKeyListener (keyListener.get());
 
     backgroundImage = loadEmbeddedImage (BinaryData::GLIMOR_BG_png, BinaryData::GLIMOR_BG_pngSize);
+    ledBitmap = loadEmbeddedImage (BinaryData::TRB_GLIMOR_OD_LED_png, BinaryData::TRB_GLIMOR_OD_LED_pngSize);
+    toggleBitmap = loadEmbeddedImage (BinaryData::ZUR_GLIMOR_CMP_TOGGLE_png, BinaryData::ZUR_GLIMOR_CMP_TOGGLE_pngSize);
 
     // The pedal.
     setUpBigKnob (driveKnob);
@@ -132,16 +134,18 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     outputMeter.setSources ([this] { return processorRef.outputMeterLevel.load(); }, [this] { return audioActive; });
 
     addAndMakeVisible (ledImage);
-    ledImage.setImage (loadEmbeddedImage (BinaryData::TRB_GLIMOR_OD_LED_png, BinaryData::TRB_GLIMOR_OD_LED_pngSize));
+    ledImage.setImage (ledBitmap);
     ledImage.setInterceptsMouseClicks (false, false);
 
     addAndMakeVisible (bypassButton);
-    // One picture for both states: the button falls back to it for the missing one.
-    bypassButton.onImage = loadEmbeddedImage (BinaryData::ZUR_GLIMOR_CMP_TOGGLE_png,
-                                              BinaryData::ZUR_GLIMOR_CMP_TOGGLE_pngSize);
+    bypassButton.onImage = toggleBitmap;
+    if (! bypassButton.offImage.isValid())
+        bypassButton.offImage = toggleBitmap;
     // The artwork shows the switch at rest; the picture only appears while it is held down.
     bypassButton.drawOnlyWhenDown = true;
-    bypassAttachment = attachButton (state, ParamIds::bypassOn, bypassButton);
+    bypassAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, ParamIds::bypassOn,
+                                                                                              bypassButton);
+    yabAaxAutomation::assignParameter (bypassButton, state, ParamIds::bypassOn);
 
     addChildComponent (advancedPanel);
     addChildComponent (infoPanel);
@@ -166,6 +170,7 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
         button->setAutoContrastText (true);
     }
     shortcutsButton.getProperties().set ("role", "shortcut");
+    shortcutsButton.setButtonText ("SHORTCUTS");
     refreshShortcutsButton();
 
     // The "+" panel.
@@ -292,7 +297,9 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
         addAndMakeVisible (*overlay);
         overlay->setVisible (false);
     }
+    bypassOverlay.setFillColour (juce::Colour (0xFF000000));
     bypassOverlay.setCornerSize (0.0f);
+    bypassOverlay.setInterceptsMouseClicks (false, false);
     bypassOverlay.setWantsKeyboardFocus (true);
     nameFlashOverlay.setFillColour (juce::Colour (0xFFFFFFFF));
     nameFlashOverlay.setCornerSize (0.0f);
@@ -304,6 +311,7 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     {
         slotHasBaseline[slot] = false;
         slotDirty[slot] = false;
+        std::fill (std::begin (slotBaseline[slot]), std::end (slotBaseline[slot]), 0.0f);
     }
     syncSlotFromProcessor (0);
     syncSlotFromProcessor (1);
@@ -318,6 +326,7 @@ GlimorTambriloAudioProcessorEditor::GlimorTambriloAudioProcessorEditor (GlimorTa
     refreshPresetDisplay();
 
     std::tie (inputChannels, outputChannels) = readBusChannelCounts();
+    refreshChannelModeButton();
 
     setSize (EditorLayout::width, EditorLayout::height);
 

@@ -4,6 +4,11 @@
 
 using namespace EditorColours;
 
+ButtonStyle makeButtonStyle (bool lit, bool darkText)
+{
+    return { juce::Colour (lit ? EditorColours::lit : unlit), juce::Colour (darkText ? unlit : white) };
+}
+
 ButtonStyle toggleButtonStyle (bool on)
 {
     return { juce::Colour (on ? lit : unlit), juce::Colour (white) };

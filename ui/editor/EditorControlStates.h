@@ -22,6 +22,7 @@ inline constexpr juce::uint32 monoText = 0xFF8E8E8E;
 inline constexpr juce::uint8 monoFillAlpha = 140;
 } // namespace EditorColours
 
+ButtonStyle makeButtonStyle (bool lit, bool darkText);
 ButtonStyle toggleButtonStyle (bool on);
 ButtonStyle limiterButtonStyle (int mode);
 ButtonStyle shortcutButtonStyle (bool on);

@@ -3,7 +3,7 @@
 #include "StateClipboard.h"
 
 // The A and B buttons, the state menu behind a right click on them, and the editor's mirror
-// of both slots (name, modified flag, whether a baseline is held) as the processor holds them.
+// of both slots (name, modified flag, baseline) as the processor holds them.
 
 StateClipboard& getStateClipboard()
 {
@@ -16,6 +16,34 @@ namespace
 constexpr float menuFadeMs = 250.0f;
 
 int clampSlot (int slot) noexcept { return juce::jlimit (0, 1, slot); }
+
+// A stored value for a parameter anywhere in a tree: a property named after it, or the
+// "value" of a PARAM child with its id (the form slot trees keep), depth first.
+bool findStoredValue (const juce::ValueTree& tree, const juce::String& id, double& value)
+{
+    auto accept = [&value] (const juce::var& v)
+    {
+        const auto number = v.isString() ? v.toString().trim().getDoubleValue() : (double) v;
+        if (! std::isfinite (number))
+            return false;
+
+        value = number;
+        return true;
+    };
+
+    if (const auto* property = tree.getPropertyPointer (id); property != nullptr && accept (*property))
+        return true;
+
+    if (tree.hasType ("PARAM") && tree.getProperty ("id").toString() == id && tree.hasProperty ("value")
+        && accept (tree.getProperty ("value")))
+        return true;
+
+    for (const auto& child : tree)
+        if (findStoredValue (child, id, value))
+            return true;
+
+    return false;
+}
 
 //==============================================================================
 // The four actions of one slot, in a call-out box under its button.
@@ -183,6 +211,7 @@ void GlimorTambriloAudioProcessorEditor::showStateMenu (int slot, juce::Componen
 
     stateMenuBox = &box;
     bringOverlaysToFront();
+    bringTopModalToFront();
 }
 
 void GlimorTambriloAudioProcessorEditor::closeStateMenu()
@@ -280,6 +309,37 @@ bool GlimorTambriloAudioProcessorEditor::syncSlotFromProcessor (int slot)
         return false;
 
     storeSlotPresetName (slot);
+
+    if (processorRef.slotHasBaseline[slot].load())
+    {
+        for (int j = 0; j < ParamIds::numTracked; ++j)
+            slotBaseline[slot][j] = processorRef.slotBaselines[slot][j].load();
+    }
+    else
+    {
+        for (int j = 0; j < ParamIds::numTracked; ++j)
+        {
+            auto* parameter = slotParams[j];
+            if (parameter == nullptr)
+            {
+                slotBaseline[slot][j] = 0.0f;
+                continue;
+            }
+
+            double stored = 0.0;
+            if (! findStoredValue (tree, parameter->getParameterID(), stored))
+            {
+                slotBaseline[slot][j] = parameter->getValue();
+                continue;
+            }
+
+            auto normalised = parameter->convertTo0to1 ((float) stored);
+            if (! std::isfinite (normalised) || normalised < 0.0f || std::abs (normalised) < 1.0e-12f)
+                normalised = 0.0f;
+            slotBaseline[slot][j] = juce::jmin (normalised, 1.0f);
+        }
+    }
+
     slotHasBaseline[slot] = true;
     slotDirty[slot] = processorRef.slotDirty[slot].load();
     return true;
@@ -306,6 +366,8 @@ void GlimorTambriloAudioProcessorEditor::ensureSlotBaseline (int slot)
 
 void GlimorTambriloAudioProcessorEditor::copySlotRecordFromProcessor (int slot)
 {
+    for (int j = 0; j < ParamIds::numTracked; ++j)
+        slotBaseline[slot][j] = processorRef.slotBaselines[slot][j].load();
     slotDirty[slot] = processorRef.slotDirty[slot].load();
     slotHasBaseline[slot] = processorRef.slotHasBaseline[slot].load();
 }

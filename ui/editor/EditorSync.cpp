@@ -141,7 +141,11 @@ void GlimorTambriloAudioProcessorEditor::cacheParameters()
     phaseParam = state.getParameter (ParamIds::wetPolarity);
     channelModeParam = state.getParameter (ParamIds::channelMode);
     limiterParam = state.getParameter (ParamIds::limiterButton);
+    limiterChoiceParam = dynamic_cast<juce::AudioParameterChoice*> (limiterParam);
     delayParam = state.getParameter (ParamIds::msDelayForPhase);
+
+    for (size_t i = 0; i < ParamIds::tracked.size(); ++i)
+        slotParams[i] = state.getParameter (ParamIds::tracked[i]);
 
     // Inverted, so that the first sync brings every polled button in line.
     cachedBypass = ! isOn (bypassParam);
@@ -200,6 +204,8 @@ void GlimorTambriloAudioProcessorEditor::refreshChannelModeButton()
         applyButtonStyle (channelModeButton, { juce::Colour (EditorColours::unlit).withAlpha (EditorColours::monoFillAlpha),
                                                juce::Colour (EditorColours::monoText) });
     }
+
+    channelModeButton.repaint();
 }
 
 void GlimorTambriloAudioProcessorEditor::refreshShortcutsButton()
@@ -207,6 +213,7 @@ void GlimorTambriloAudioProcessorEditor::refreshShortcutsButton()
     const auto on = yabUiShortcuts::isEnabled (processorRef.uiShortcutsState);
     shortcutsButton.setToggleState (on, juce::dontSendNotification);
     applyButtonStyle (shortcutsButton, shortcutButtonStyle (on));
+    shortcutsButton.repaint();
 }
 
 //==============================================================================

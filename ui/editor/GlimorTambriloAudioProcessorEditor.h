@@ -197,12 +197,15 @@ public:
     juce::String slotPresetNames[2] { defaultPresetName, defaultPresetName };
     int activeSlot = 0;
     bool slotDirty[2] { false, false };
+    float slotBaseline[2][ParamIds::numTracked] {};
     bool slotHasBaseline[2] { false, false };
+    juce::RangedAudioParameter* slotParams[ParamIds::numTracked] {};
     juce::RangedAudioParameter* bypassParam = nullptr;
     juce::RangedAudioParameter* filterParam = nullptr;
     juce::RangedAudioParameter* phaseParam = nullptr;
     juce::RangedAudioParameter* channelModeParam = nullptr;
     juce::RangedAudioParameter* limiterParam = nullptr;
+    juce::AudioParameterChoice* limiterChoiceParam = nullptr;
     juce::RangedAudioParameter* delayParam = nullptr;
     bool cachedBypass = false, cachedFilter = false, cachedPhase = false, cachedChannelMode = false;
     int cachedLimiterIndex = -1;
@@ -221,6 +224,7 @@ public:
     std::vector<std::unique_ptr<juce::Component>> modalOverlays;
     int modalCount = 0;
     juce::Component::SafePointer<juce::Component> topModal;
+    juce::Image ledBitmap, toggleBitmap;
     juce::ImageComponent ledImage;
     InteractiveSlider driveKnob, levelKnob, toneKnob, biteKnob;
     bool audioActive = true;
@@ -293,7 +297,7 @@ private:
     bool postToMessageThreadIfNeeded (void (GlimorTambriloAudioProcessorEditor::*method)());
     // The three preset buttons leave the full hover the open browser held them at.
     void unlockHeaderHover();
-    // The mirror of one slot takes the processor's modified flag and baseline flag.
+    // The mirror of one slot takes the processor's baseline, modified flag and baseline flag.
     void copySlotRecordFromProcessor (int slot);
     void showBypassLayer (bool bypassed);
 
