@@ -6,9 +6,16 @@
 
 // The store behind "Copy state" and "Paste state": one for the whole process, shared by every
 // editor of the module, so a setting can be carried from one instance to another. Its lock is
-// held only while the contents are copied in or out.
+// held only while fields are copied in or out.
 struct StateClipboard
 {
+    juce::CriticalSection lock;
+    juce::MemoryBlock blob;
+    juce::String presetName;
+    bool dirty = false;
+    bool hasBaseline = false;
+    std::vector<float> baseline;
+
     struct Contents
     {
         juce::MemoryBlock blob;
@@ -21,18 +28,18 @@ struct StateClipboard
     Contents read() const
     {
         const juce::ScopedLock sl (lock);
-        return contents;
+        return { blob, presetName, dirty, hasBaseline, baseline };
     }
 
-    void write (Contents newContents)
+    void write (Contents contents)
     {
         const juce::ScopedLock sl (lock);
-        contents = std::move (newContents);
+        blob = std::move (contents.blob);
+        presetName = std::move (contents.presetName);
+        dirty = contents.dirty;
+        hasBaseline = contents.hasBaseline;
+        baseline = std::move (contents.baseline);
     }
-
-private:
-    juce::CriticalSection lock;
-    Contents contents;
 };
 
 StateClipboard& getStateClipboard();
