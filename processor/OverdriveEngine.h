@@ -1,14 +1,12 @@
 #pragma once
 
+#include "EngineBlockValues.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <vector>
-
-// Output limiter constants, single precision: the ceiling (-0.01 dB) and the hard-clip level (-0.003 dB).
-extern const float limiterCeiling;
-extern const float limiterClipLevel;
 
 // The parameter values of one block as the host left them in the raw value atomics. A missing
 // parameter already holds its default here; non-finite values are the engine's business, since a
@@ -30,11 +28,15 @@ struct OverdrivePeaks
 // audio thread (and to prepare, which the host never runs beside a process call).
 //
 // Two implementations of the same chain share this state layout:
-// - reference: every sample through the framework's own filter, state-variable filter and delay-line
-//   objects, exactly as written; the tested yardstick.
-// - optimised (what the plug-in runs): the same arithmetic in the same order on our own filter
-//   states, over the framework's coefficients, with left and right in one SIMD register and the
-//   steady-state blocks processed stage by stage. Its output is bit-identical to the reference.
+// - reference: the per-sample path (EnginePerSamplePath.cpp), every sample through the framework's
+//   own filter, state-variable filter and delay-line objects, exactly as written; the tested yardstick.
+// - optimised (what the plug-in runs): the vectorised path (EngineVector*.cpp), the same arithmetic
+//   in the same order on our own filter states, over the framework's coefficients, stage by stage
+//   over the block with left and right in one SIMD register. Its output is bit-identical to the
+//   reference.
+// Either runs a block as steady (no ramp moving: one value per parameter) or ramped (the ramps
+// advanced per sample into per-block arrays first, EngineBlockValues.cpp). This file and
+// OverdriveEngine.cpp hold preparation, the block's targets and the choice of path.
 class OverdriveEngine
 {
 public:
@@ -132,63 +134,64 @@ public:
     std::array<Ramp*, 18> allRamps() noexcept;
 
 private:
-    struct SampleValues;
-    struct RampedSample;
     struct ReferenceStages;
     struct OwnStages;
-    template <typename Stages> friend struct ChainRunner;
+    template <typename Stages> struct PerSampleChain;
+    template <typename Values> struct VectorPath;
+
+    void prepareFilters (const OverdriveParameters&);
+    void prepareRamps (const OverdriveParameters&);
+    void prepareDelayAndScratch();
+    void setRampLengths();
+    void refreshIdentityFlags() noexcept;
 
     void setBlockTargets (const OverdriveParameters& values, bool stereo) noexcept;
-    void setRampLengths();
-    SampleValues steadyValues (bool stereo) noexcept;
+    void setGainTargets (const OverdriveParameters& values) noexcept;
+    void setChannelModeTarget (const OverdriveParameters& values, bool stereo) noexcept;
+    void setFilterTargets (const OverdriveParameters& values) noexcept;
 
-    template <typename Stages>
-    void processSteadyPerSample (Stages&, float* left, float* right, int numSamples, bool limiterActive,
-                                 OverdrivePeaks&) noexcept;
-    template <typename Stages>
-    void processRamped (Stages&, float* left, float* right, int numSamples, bool limiterActive,
-                        OverdrivePeaks&) noexcept;
-    void processSteadyVectorised (float* left, float* right, int numSamples, bool limiterActive,
-                                  OverdrivePeaks&) noexcept;
+    // The block's values (EngineBlockValues.cpp): the steady values, or every ramp advanced once
+    // per sample into the ramped block, with the retunes of the state-variable filters recorded.
+    SteadyChainValues steadyValues (bool stereo) noexcept;
+    const RampedChainValues& advanceRamps (int numSamples, bool stereo) noexcept;
+    void advanceCutoffRamps (int numSamples) noexcept;
 
-    // Our own copies of the filter states for the optimised implementation; the coefficients stay
-    // the framework's. Left in lane 0, right in lane 1.
-    struct SvfCoefficients
-    {
-        float g = 0.0f, h = 0.0f, r2 = 0.0f;
-    };
-    static SvfCoefficients svfCoefficientsFor (float cutoff, double rate, float resonance) noexcept;
-    void refreshIdentityFlags() noexcept;
+    // The paths. Per sample (EnginePerSamplePath.cpp): the reference, and the optimised engine where
+    // there is no SIMD. Vectorised (EngineVectorPath.cpp): the optimised engine.
+    void processSteadyPerSample (float* left, float* right, int numSamples, bool limiterActive, OverdrivePeaks&) noexcept;
+    void processRampedPerSample (float* left, float* right, int numSamples, bool limiterActive, OverdrivePeaks&) noexcept;
+    template <typename Stages, typename Values>
+    void runPerSample (Stages&, const Values&, const CutoffRetune* retunes, int numRetunes, float* left, float* right,
+                       int numSamples, bool limiterActive, OverdrivePeaks&) noexcept;
+    void processSteadyVectorised (float* left, float* right, int numSamples, bool limiterActive, OverdrivePeaks&) noexcept;
+    void processRampedVectorised (float* left, float* right, int numSamples, bool limiterActive, OverdrivePeaks&) noexcept;
 
     Implementation implementation;
     double sampleRate = 44100.0;
     float sampleRateFloat = 44100.0f;
     int blockCapacity = 0;
 
+    // Our own copies of the filter states for the optimised implementation; the coefficients stay
+    // the framework's. Left in lane 0, right in lane 1.
     alignas (16) float biquadState[numFilterPairs][2][2] {};   // [pair][state][channel]
     bool filterIsIdentity[numFilterPairs] {};
-    SvfCoefficients highPassCoefficients, lowPassCoefficients;
+    overdrive::SvfCoefficients highPassCoefficients, lowPassCoefficients;
     alignas (16) float svfState[4][2][2] {};                    // [filter][s1, s2][channel]
 
     // Delay history followed by the block being written: [history (delayHistory) | block].
     std::vector<float> delayBuffer[2];
     int delayHistory = 0;
 
-    // Per-block scratch of the vectorised path.
+    // Per-block scratch of the vectorised path: the interleaved pair, dry left and right, the
+    // compressor's and limiter's targets, cube roots.
     std::vector<float> scratch;
+    std::vector<int> compressorIndices;     // samples whose compressor target needs a cube root
+
+    RampedBlock rampedBlock;
 
     // The block-wise tanh of the clipper and cube roots of the compressor may use the vector
     // ports: they give the standard functions' bits here.
     bool useVectorTanh = false, useVectorCbrt = false;
-
-    // Samples whose compressor target needs a cube root, per block.
-    std::vector<int> compressorIndices;
-
-    // Per-sample values of a ramped block, between its passes.
-    std::vector<RampedSample> rampedSamples;
-
-    enum class CompressorLevel { left, right, linked };
-    void computeCompressorTargets (const float* pairs, CompressorLevel, int numSamples, float* targets) noexcept;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OverdriveEngine)
 };

@@ -243,4 +243,56 @@ INSTANTIATE_TEST_SUITE_P (Blocks, OptimisedChainAfterOverflow, ::testing::Values
     Overflow { "WhileRamping", 2, 256, true }),
     [] (const auto& param) { return std::string (param.param.name); });
 
+// A channel that overflows to NaN before the compressor makes its gains NaN. The reference passes
+// that on through a gain's weight of 0 (0 x NaN) and restarts the chain after the block, even when
+// the delay still holds the NaN at the block's end. The optimised chain leaves a gain whose weight
+// is 0 alone, so it must run every gain in such a block, steady or ramping.
+struct LevelOverflow
+{
+    const char* name;
+    float channelMode, delayMs;
+    int channel, first, last;   // the overflowing samples of one block
+    bool ramping;
+};
+
+void PrintTo (const LevelOverflow& o, std::ostream* os)
+{
+    *os << o.name;
+}
+
+class OptimisedChainWhenOneChannelOverflows : public ::testing::TestWithParam<LevelOverflow> {};
+
+TEST_P (OptimisedChainWhenOneChannelOverflows, BitIdenticalToTheReference)
+{
+    const auto o = GetParam();
+    OverdriveParameters values;
+    values.channelMode = o.channelMode;
+    values.delayMs = o.delayMs;
+    values.inputGain = 30.0f;
+    values.drive = 8.0f;
+    values.limiter = 1.0f;
+    ChainPair pair (48000.0, 256, values);
+
+    for (int block = 0; block < 12; ++block)
+    {
+        if (o.ramping)
+            values.drive = block % 2 == 0 ? 7.0f : 8.0f;
+
+        auto input = noise (2, 256, 0.5f, block + 1);
+        if (block == 4)
+            for (int i = o.first; i <= o.last; ++i)
+                input.setSample (o.channel, i, 3.0e38f);
+
+        ASSERT_TRUE (pair.run (values, input, 2)) << "block " << block;
+        ASSERT_EQ (pair.optimised.anyRampSmoothing(), o.ramping);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (Blocks, OptimisedChainWhenOneChannelOverflows, ::testing::Values (
+    LevelOverflow { "DualMonoLeft", 1.0f, 0.0f, 0, 100, 139, false },
+    LevelOverflow { "DualMonoLeftRamping", 1.0f, 0.0f, 0, 100, 139, true },
+    LevelOverflow { "LinkedRightIntoTheDelay", 0.0f, 6.0f, 1, 220, 255, false },
+    LevelOverflow { "LinkedRightIntoTheDelayRamping", 0.0f, 6.0f, 1, 220, 255, true }),
+    [] (const auto& param) { return std::string (param.param.name); });
+
 } // namespace
