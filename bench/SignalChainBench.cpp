@@ -37,7 +37,15 @@ void reportCounters (benchmark::State& state, int samplesPerIteration)
     state.counters["realtime_x"] = benchmark::Counter (samples / sampleRate, benchmark::Counter::kIsRate);
 }
 
-enum class Moving { nothing, drive, cutoffs };
+enum class Moving { nothing, drive, cutoffs, driveLane };
+
+// A host's automation lane on Drive: a new value every block, down from 8 to 2 and back up over one
+// second of audio, so the ramps never settle.
+float driveLaneValue (int position)
+{
+    const auto phase = (float) position / (float) (sampleRate * secondsOfInput);
+    return 2.0f + 6.0f * std::abs (1.0f - 2.0f * phase);
+}
 
 // Processes one block per iteration, cycling through a second of input (copied per block so
 // every block sees fresh audio rather than its own output).
@@ -79,6 +87,8 @@ void runProcessor (benchmark::State& state, std::initializer_list<std::pair<cons
 
         if (position + blockSize > input.getNumSamples())
             position = 0;
+        if (moving == Moving::driveLane)
+            setParameter (p, ParamIds::ts9DriveKnob, driveLaneValue (position));
         for (int c = 0; c < channels; ++c)
             block.copyFrom (c, 0, input, c, position, blockSize);
         position += blockSize;
@@ -135,6 +145,7 @@ void CutoffSweep (benchmark::State& s)
 {
     runProcessor (s, { { ParamIds::hpfHz, 20.0f }, { ParamIds::lpfHz, 18000.0f } }, Moving::cutoffs);
 }
+void AutomationLane (benchmark::State& s)  { runProcessor (s, { { ParamIds::ts9DriveKnob, 8.0f } }, Moving::driveLane); }
 void LimiterAggro (benchmark::State& s)
 {
     runProcessor (s, { { ParamIds::ts9DriveKnob, 10.0f }, { ParamIds::limiterButton, 2.0f },
@@ -146,8 +157,9 @@ BENCHMARK (JuceChainReference)->Arg (512)->Arg (64);
 BENCHMARK (FastPathDrive0)->Arg (512)->Arg (64);
 BENCHMARK (FastPathDrive5)->Arg (512)->Arg (64);
 BENCHMARK (FastPathDrive10)->Arg (512)->Arg (64);
-BENCHMARK (RampedPath)->Arg (512);
+BENCHMARK (RampedPath)->Arg (512)->Arg (64);
 BENCHMARK (CutoffSweep)->Arg (512);
+BENCHMARK (AutomationLane)->Arg (512)->Arg (64);
 BENCHMARK (LimiterAggro)->Arg (512);
 BENCHMARK (MonoLayout)->Arg (512);
 
@@ -165,24 +177,37 @@ public:
                                   run.counters.at ("realtime_x").value });
     }
 
+    // Each case against the JUCE chain and against the steady Drive 5 case of the same block size.
     void printRatios() const
     {
-        std::map<std::string, double> referenceBySize;
-        for (const auto& row : rows)
-            if (row.name.rfind ("JuceChainReference", 0) == 0)
-                referenceBySize[row.name.substr (row.name.find ('/'))] = row.nsPerSample;
+        const auto bySize = [this] (const char* prefix)
+        {
+            std::map<std::string, double> figures;
+            for (const auto& row : rows)
+                if (row.name.rfind (prefix, 0) == 0)
+                    figures[sizeOf (row.name)] = row.nsPerSample;
+            return figures;
+        };
+        const auto juceChain = bySize ("JuceChainReference/"), steady = bySize ("FastPathDrive5/");
+        const auto ratio = [] (const std::map<std::string, double>& figures, const std::string& size, double value)
+        {
+            const auto found = figures.find (size);
+            return found != figures.end() && found->second > 0.0 ? value / found->second : 0.0;
+        };
 
-        std::printf ("\n| case | ns per stereo sample | real-time factor | cost vs. JUCE chain |\n|---|---:|---:|---:|\n");
+        std::printf ("\n| case | ns per stereo sample | real-time factor | cost vs. JUCE chain | cost vs. FastPathDrive5 |\n"
+                     "|---|---:|---:|---:|---:|\n");
         for (const auto& row : rows)
         {
-            const auto size = row.name.substr (row.name.find ('/'));
-            const auto reference = referenceBySize.count (size) ? referenceBySize.at (size) : 0.0;
-            std::printf ("| %s | %.1f | %.0fx | %.2f |\n", row.name.c_str(), row.nsPerSample, row.realtime,
-                         reference > 0.0 ? row.nsPerSample / reference : 0.0);
+            const auto size = sizeOf (row.name);
+            std::printf ("| %s | %.1f | %.0fx | %.2f | %.2f |\n", row.name.c_str(), row.nsPerSample, row.realtime,
+                         ratio (juceChain, size, row.nsPerSample), ratio (steady, size, row.nsPerSample));
         }
     }
 
 private:
+    static std::string sizeOf (const std::string& name) { return name.substr (name.find ('/')); }
+
     struct Row
     {
         std::string name;
