@@ -13,13 +13,6 @@ float levelInDb (float envelope) noexcept
     return 20.0f * std::log10 (juce::jmax (envelope, 1e-7f));
 }
 
-void keepLargestFinite (float& peak, float value) noexcept
-{
-    const auto magnitude = std::abs (value);
-    if (std::isfinite (magnitude) && magnitude > peak)
-        peak = magnitude;
-}
-
 // Stopped transport means no audio; hosts without a play head or a position count as running.
 bool isAudioRunning (juce::AudioPlayHead* playHead) noexcept
 {
@@ -170,8 +163,8 @@ void GlimorTambriloAudioProcessor::processBlock (juce::AudioBuffer<float>& buffe
                 if (! std::isfinite (samples[i]))
                     samples[i] = 0.0f;
 
-                keepLargestFinite (peaks.input, gain * samples[i]);
-                keepLargestFinite (outputPeak, samples[i]);
+                overdrive::keepLargestFinite (peaks.input, gain * samples[i]);
+                overdrive::keepLargestFinite (outputPeak, samples[i]);
             }
         }
     }
