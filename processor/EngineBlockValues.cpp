@@ -106,12 +106,11 @@ void RampedBlock::allocate (int capacity)
         value->perSample = next;
         next += row;
     }
-    spare = next;
+    spare.perSample = next;
 
-    // At most one retune per sample, and each retune or change of a section's running splits a segment.
+    // At most one retune per sample.
     retunes.assign ((size_t) capacity + 1, {});
     numRetunes = 0;
-    segments.assign ((size_t) capacity + 4, {});
     delayTaps.assign ((size_t) capacity, {});
 }
 
@@ -144,7 +143,7 @@ SteadyChainValues OverdriveEngine::steadyValues (bool stereo) noexcept
 const RampedChainValues& OverdriveEngine::advanceRamps (int n, bool stereo) noexcept
 {
     auto& v = rampedBlock.values;
-    RampedValue spare { rampedBlock.spare, 0 };
+    auto& spare = rampedBlock.spare;
 
     rampedBlock.numRetunes = 0;
     if (n == 0)

@@ -13,6 +13,7 @@
 struct SteadyValue
 {
     float value = 0.0f;
+    bool moving() const noexcept { return false; }
     float at (int) const noexcept { return value; }
 };
 
@@ -47,22 +48,6 @@ struct ChainValues
 using SteadyChainValues = ChainValues<SteadyValue>;
 using RampedChainValues = ChainValues<RampedValue>;
 
-// One sample's values, for the per-sample path.
-struct SampleValues
-{
-    float inputGain, outputGain, mixWeight, preWeight, postWeight, polarity, delay, makeupLevel, dualMonoWeight,
-          limiterOn, limiterRelease, bright, dark, bite, hpfOn, lpfOn, preGain;
-};
-
-template <typename Value>
-SampleValues sampleValuesAt (const ChainValues<Value>& v, int i) noexcept
-{
-    return { v.inputGain.at (i), v.outputGain.at (i), v.mixWeight.at (i), v.preWeight.at (i), v.postWeight.at (i),
-             v.polarity.at (i), v.delay.at (i), v.makeupLevel.at (i), v.dualMonoWeight.at (i), v.limiterOn.at (i),
-             v.limiterRelease.at (i), v.bright.at (i), v.dark.at (i), v.bite.at (i), v.hpfOn.at (i),
-             v.lpfOn.at (i), v.preGain.at (i) };
-}
-
 // A new cutoff for the state-variable filters, from this sample on: every 32nd sample while a
 // cutoff ramps, and where one reaches its target (force). Each path applies it where it processes
 // that sample.
@@ -74,7 +59,8 @@ struct CutoffRetune
 };
 
 // A stretch of a block over which the state-variable filters keep their coefficients and each
-// filter section either runs or waits: the vectorised path's unit for the filter passes.
+// filter section either runs or waits: the vectorised path's unit for the filter passes. A steady
+// block is one segment.
 struct FilterSegment
 {
     int start = 0, end = 0;
@@ -90,9 +76,8 @@ struct RampedBlock
     RampedChainValues values;
     std::vector<CutoffRetune> retunes;      // numRetunes of them are this block's
     int numRetunes = 0;
-    std::vector<FilterSegment> segments;
     std::vector<overdrive::DelayTap> delayTaps;
-    float* spare = nullptr;                 // one more array, for values of two ramps
+    RampedValue spare;                      // one more array, for values of two ramps
 
 private:
     std::vector<float> storage;

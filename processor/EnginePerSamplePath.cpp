@@ -81,20 +81,18 @@ struct OverdriveEngine::OwnStages
 //==============================================================================
 // One sample of the chain, for either set of stages: the part up to the compressor, the
 // compressor and the clipper, and the part after the clipper.
-template <typename Stages>
+template <typename Stages, typename Values>
 struct OverdriveEngine::PerSampleChain
 {
-    using Values = SampleValues;
-
     static void run (OverdriveEngine& e, Stages& stages, const Values& v, bool stereo, bool limiterActive,
                      float* left, float* right, int i, OverdrivePeaks& peaks) noexcept
     {
         float dry[2] {}, x[2] {};
         beforeCompressor (stages, v, stereo, left, right, i, peaks.input, dry, x);
-        e.processDriveCompressorSample (x[0], x[1], stereo, v.dualMonoWeight);
+        e.processDriveCompressorSample (x[0], x[1], stereo, v.dualMonoWeight.at (i));
 
         for (int c = 0; c < (stereo ? 2 : 1); ++c)
-            x[c] = std::tanh (x[c] * v.preGain);
+            x[c] = std::tanh (x[c] * v.preGain.at (i));
 
         afterClipper (e, stages, v, stereo, limiterActive, left, right, i, peaks, dry, x);
     }
@@ -110,7 +108,7 @@ struct OverdriveEngine::PerSampleChain
         {
             const auto in = channels[c][i];
             dry[c] = std::isfinite (in) ? in : 0.0f;
-            x[c] = dry[c] * v.inputGain;
+            x[c] = dry[c] * v.inputGain.at (i);
             keepLargestFinite (inputPeak, x[c]);
         }
 
@@ -118,18 +116,18 @@ struct OverdriveEngine::PerSampleChain
         {
             auto s = x[c];
 
-            if (sectionRuns (v.preWeight))
+            if (sectionRuns (v.preWeight.at (i)))
             {
                 const auto h = stages.preHigh (c, s);
-                const auto u = s + v.hpfOn * (h - s);
+                const auto u = s + v.hpfOn.at (i) * (h - s);
                 const auto lp = stages.preLow (c, u);
-                s = s + (u + v.lpfOn * (lp - u) - s) * v.preWeight;
+                s = s + (u + v.lpfOn.at (i) * (lp - u) - s) * v.preWeight.at (i);
             }
 
             s = stages.biquad (OverdriveEngine::highPass80, c, s);
             const auto a = stages.biquad (OverdriveEngine::biteFlatA, c, s);
             const auto e2 = stages.biquad (OverdriveEngine::biteBoostA, c, s);
-            x[c] = a + v.bite * (e2 - a);
+            x[c] = a + v.bite.at (i) * (e2 - a);
         }
     }
 
@@ -148,34 +146,34 @@ struct OverdriveEngine::PerSampleChain
 
             const auto a = stages.biquad (OverdriveEngine::biteFlatB, c, s);
             const auto e2 = stages.biquad (OverdriveEngine::biteBoostB, c, s);
-            s = a + v.bite * (e2 - a);
+            s = a + v.bite.at (i) * (e2 - a);
 
             const auto f = stages.biquad (OverdriveEngine::toneFlatHigh, c, stages.biquad (OverdriveEngine::toneFlatLow, c, s));
             const auto r = stages.biquad (OverdriveEngine::toneBrightHigh, c, stages.biquad (OverdriveEngine::toneBrightLow, c, s));
             const auto k = stages.biquad (OverdriveEngine::toneDarkHigh, c, stages.biquad (OverdriveEngine::toneDarkLow, c, s));
-            s = f + (r - f) * v.bright + (k - f) * v.dark;
+            s = f + (r - f) * v.bright.at (i) + (k - f) * v.dark.at (i);
 
             s = stages.biquad (OverdriveEngine::outputLowPass, c, s);
-            s = s * v.makeupLevel;
+            s = s * v.makeupLevel.at (i);
 
-            if (sectionRuns (v.postWeight))
+            if (sectionRuns (v.postWeight.at (i)))
             {
                 const auto h = stages.postHigh (c, s);
-                const auto u = s + v.hpfOn * (h - s);
+                const auto u = s + v.hpfOn.at (i) * (h - s);
                 const auto lp = stages.postLow (c, u);
-                s = s + (u + v.lpfOn * (lp - u) - s) * v.postWeight;
+                s = s + (u + v.lpfOn.at (i) * (lp - u) - s) * v.postWeight.at (i);
             }
 
-            x[c] = s * v.outputGain;
+            x[c] = s * v.outputGain.at (i);
         }
 
         if (limiterActive)
-            e.processLimiterSample (x[0], x[1], stereo, v.limiterRelease, v.dualMonoWeight, v.limiterOn);
+            e.processLimiterSample (x[0], x[1], stereo, v.limiterRelease.at (i), v.dualMonoWeight.at (i), v.limiterOn.at (i));
 
         for (int c = 0; c < numChannels; ++c)
         {
-            const auto wet = stages.delay (c, x[c], i) * v.polarity;
-            const auto out = mixSample (dry[c], wet, v.mixWeight);
+            const auto wet = stages.delay (c, x[c], i) * v.polarity.at (i);
+            const auto out = mixSample (dry[c], wet, v.mixWeight.at (i));
             channels[c][i] = out;
             keepLargestFinite (c == 0 ? peaks.left : peaks.right, out);
         }
@@ -188,60 +186,47 @@ void OverdriveEngine::processSteadyPerSample (float* left, float* right, int num
 {
     const auto values = steadyValues (right != nullptr);
     updateFilterCutoffs (hpfFrequencyRamp.getCurrentValue(), lpfFrequencyRamp.getCurrentValue(), false);
-
-    if (implementation == Implementation::reference)
-    {
-        ReferenceStages stages { *this };
-        runPerSample (stages, values, nullptr, 0, left, right, numSamples, limiterActive, peaks);
-    }
-    else
-    {
-        OwnStages stages { *this, {} };
-        runPerSample (stages, values, nullptr, 0, left, right, numSamples, limiterActive, peaks);
-    }
+    runPerSample (values, nullptr, 0, left, right, numSamples, limiterActive, peaks);
 }
 
 void OverdriveEngine::processRampedPerSample (float* left, float* right, int numSamples, bool limiterActive,
                                               OverdrivePeaks& peaks) noexcept
 {
     const auto& values = advanceRamps (numSamples, right != nullptr);
-    const auto* retunes = rampedBlock.retunes.data();
-    const auto numRetunes = rampedBlock.numRetunes;
-
-    if (implementation == Implementation::reference)
-    {
-        ReferenceStages stages { *this };
-        runPerSample (stages, values, retunes, numRetunes, left, right, numSamples, limiterActive, peaks);
-    }
-    else
-    {
-        OwnStages stages { *this, {} };
-        runPerSample (stages, values, retunes, numRetunes, left, right, numSamples, limiterActive, peaks);
-    }
+    runPerSample (values, rampedBlock.retunes.data(), rampedBlock.numRetunes, left, right, numSamples, limiterActive, peaks);
 }
 
-template <typename Stages, typename Values>
-void OverdriveEngine::runPerSample (Stages& stages, const Values& values, const CutoffRetune* retunes, int numRetunes,
-                                    float* left, float* right, int numSamples, bool limiterActive,
-                                    OverdrivePeaks& peaks) noexcept
+// Every sample through the whole chain, on the framework's stages (reference) or our own.
+template <typename Values>
+void OverdriveEngine::runPerSample (const Values& values, const CutoffRetune* retunes, int numRetunes, float* left,
+                                    float* right, int numSamples, bool limiterActive, OverdrivePeaks& peaks) noexcept
 {
     const bool stereo = right != nullptr;
-    int nextRetune = 0;
 
-    for (int i = 0; i < numSamples; ++i)
+    const auto runOn = [&] (auto stages)
     {
-        if (nextRetune < numRetunes && retunes[nextRetune].sample == i)
+        int nextRetune = 0;
+
+        for (int i = 0; i < numSamples; ++i)
         {
-            const auto& retune = retunes[nextRetune++];
-            updateFilterCutoffs (retune.hpfHz, retune.lpfHz, retune.force);
+            if (nextRetune < numRetunes && retunes[nextRetune].sample == i)
+            {
+                const auto& retune = retunes[nextRetune++];
+                updateFilterCutoffs (retune.hpfHz, retune.lpfHz, retune.force);
+            }
+
+            stages.setDelay (values.delay.at (i));
+            PerSampleChain<decltype (stages), Values>::run (*this, stages, values, stereo, limiterActive, left, right,
+                                                            i, peaks);
         }
 
-        const auto v = sampleValuesAt (values, i);
-        stages.setDelay (v.delay);
-        PerSampleChain<Stages>::run (*this, stages, v, stereo, limiterActive, left, right, i, peaks);
-    }
+        stages.endBlock (numSamples);
+    };
 
-    stages.endBlock (numSamples);
+    if (implementation == Implementation::reference)
+        runOn (ReferenceStages { *this });
+    else
+        runOn (OwnStages { *this, {} });
 }
 
 //==============================================================================

@@ -30,14 +30,14 @@ Pair delayedFour (const float* history, int i, RampedTaps t) noexcept
 float delayedOne (const float* history, int i, SteadyTap t) noexcept { return delayRead (history + i, t.tap); }
 float delayedOne (const float* history, int i, RampedTaps t) noexcept { return delayRead (history + i, t.perSample[i]); }
 
-// Splits a ramped block where the state-variable filters retune or (while the placement moves) a
-// filter section starts or stops running. Each retune is applied at its sample through retune,
-// which sets the segment's new coefficients, as the per-sample path applies it.
-template <typename Retune>
-int splitIntoSegments (RampedBlock& block, int n, FilterSegment current, Retune&& retune) noexcept
+// Splits a block where the state-variable filters retune or (while the placement moves) a filter
+// section starts or stops running; a steady block stays whole. Each retune is applied at its
+// sample through retune, which sets the segment's new coefficients, as the per-sample path applies it.
+template <typename Values, typename Retune>
+int splitIntoSegments (const Values& values, const CutoffRetune* retunes, int numRetunes, int n, FilterSegment current,
+                       FilterSegment* segments, Retune&& retune) noexcept
 {
-    const auto preWeight = block.values.preWeight, postWeight = block.values.postWeight;
-    auto* segments = block.segments.data();
+    const auto preWeight = values.preWeight, postWeight = values.postWeight;
     int count = 0, nextRetune = 0;
 
     const auto splitAt = [&] (int sample)
@@ -52,14 +52,12 @@ int splitIntoSegments (RampedBlock& block, int n, FilterSegment current, Retune&
 
     for (int i = 0; i < n;)
     {
-        const auto& retuneAt = block.retunes[(size_t) nextRetune];
-        const auto end = nextRetune < block.numRetunes ? retuneAt.sample : n;
+        const auto end = nextRetune < numRetunes ? retunes[nextRetune].sample : n;
 
         if (end == i)
         {
             splitAt (i);
-            retune (retuneAt, current);
-            ++nextRetune;
+            retune (retunes[nextRetune++], current);
             continue;
         }
 
@@ -173,37 +171,31 @@ void OverdriveEngine::VectorPath<Values>::runDelayAndMix (Taps taps, float* left
 void OverdriveEngine::processSteadyVectorised (float* left, float* right, int numSamples, bool limiterActive,
                                                OverdrivePeaks& peaks) noexcept
 {
-    const bool stereo = right != nullptr;
-    const auto values = steadyValues (stereo);
+    const auto values = steadyValues (right != nullptr);
     updateFilterCutoffs (hpfFrequencyRamp.getCurrentValue(), lpfFrequencyRamp.getCurrentValue(), false);
-
-    FilterSegment whole;
-    whole.end = numSamples;
-    whole.highPass = highPassCoefficients;
-    whole.lowPass = lowPassCoefficients;
-    whole.runPre = sectionRuns (values.preWeight.value);
-    whole.runPost = sectionRuns (values.postWeight.value);
-
-    VectorPath<SteadyChainValues> path (*this, values, &whole, 1, stereo, numSamples);
-    path.run (SteadyTap { delayTapFor (values.delay.value, maxDelaySamples) }, left, right, limiterActive, peaks);
+    runVectorised (values, nullptr, 0, left, right, numSamples, limiterActive, peaks);
 }
 
 void OverdriveEngine::processRampedVectorised (float* left, float* right, int numSamples, bool limiterActive,
                                                OverdrivePeaks& peaks) noexcept
 {
-    const bool stereo = right != nullptr;
-    const auto& values = advanceRamps (numSamples, stereo);
+    const auto& values = advanceRamps (numSamples, right != nullptr);
+    runVectorised (values, rampedBlock.retunes.data(), rampedBlock.numRetunes, left, right, numSamples, limiterActive,
+                   peaks);
+}
 
+// The block's segments, then the stages over them, with one delay tap or one per sample.
+template <typename Values>
+void OverdriveEngine::runVectorised (const Values& values, const CutoffRetune* retunes, int numRetunes, float* left,
+                                     float* right, int numSamples, bool limiterActive, OverdrivePeaks& peaks) noexcept
+{
     FilterSegment first;
     first.highPass = highPassCoefficients;
     first.lowPass = lowPassCoefficients;
-    if (numSamples > 0)
-    {
-        first.runPre = sectionRuns (values.preWeight.at (0));
-        first.runPost = sectionRuns (values.postWeight.at (0));
-    }
+    first.runPre = sectionRuns (values.preWeight.at (0));
+    first.runPost = sectionRuns (values.postWeight.at (0));
 
-    const auto numSegments = splitIntoSegments (rampedBlock, numSamples, first,
+    const auto numSegments = splitIntoSegments (values, retunes, numRetunes, numSamples, first, filterSegments.data(),
                                                 [this] (const CutoffRetune& r, FilterSegment& segment)
                                                 {
                                                     updateFilterCutoffs (r.hpfHz, r.lpfHz, r.force);
@@ -211,7 +203,7 @@ void OverdriveEngine::processRampedVectorised (float* left, float* right, int nu
                                                     segment.lowPass = lowPassCoefficients;
                                                 });
 
-    VectorPath<RampedChainValues> path (*this, values, rampedBlock.segments.data(), numSegments, stereo, numSamples);
+    VectorPath<Values> path (*this, values, filterSegments.data(), numSegments, right != nullptr, numSamples);
 
     if (! values.delay.moving())
     {

@@ -327,6 +327,7 @@ void OverdriveEngine::prepareDelayAndScratch()
     scratch.assign ((size_t) blockCapacity * 8, 0.0f);
     compressorIndices.assign ((size_t) blockCapacity, 0);
     rampedBlock.allocate (blockCapacity);
+    filterSegments.assign ((size_t) blockCapacity + 4, {});
 }
 
 //==============================================================================

@@ -136,7 +136,7 @@ public:
 private:
     struct ReferenceStages;
     struct OwnStages;
-    template <typename Stages> struct PerSampleChain;
+    template <typename Stages, typename Values> struct PerSampleChain;
     template <typename Values> struct VectorPath;
 
     void prepareFilters (const OverdriveParameters&);
@@ -160,11 +160,14 @@ private:
     // there is no SIMD. Vectorised (EngineVectorPath.cpp): the optimised engine.
     void processSteadyPerSample (float* left, float* right, int numSamples, bool limiterActive, OverdrivePeaks&) noexcept;
     void processRampedPerSample (float* left, float* right, int numSamples, bool limiterActive, OverdrivePeaks&) noexcept;
-    template <typename Stages, typename Values>
-    void runPerSample (Stages&, const Values&, const CutoffRetune* retunes, int numRetunes, float* left, float* right,
+    template <typename Values>
+    void runPerSample (const Values&, const CutoffRetune* retunes, int numRetunes, float* left, float* right,
                        int numSamples, bool limiterActive, OverdrivePeaks&) noexcept;
     void processSteadyVectorised (float* left, float* right, int numSamples, bool limiterActive, OverdrivePeaks&) noexcept;
     void processRampedVectorised (float* left, float* right, int numSamples, bool limiterActive, OverdrivePeaks&) noexcept;
+    template <typename Values>
+    void runVectorised (const Values&, const CutoffRetune* retunes, int numRetunes, float* left, float* right,
+                        int numSamples, bool limiterActive, OverdrivePeaks&) noexcept;
 
     Implementation implementation;
     double sampleRate = 44100.0;
@@ -188,6 +191,10 @@ private:
     std::vector<int> compressorIndices;     // samples whose compressor target needs a cube root
 
     RampedBlock rampedBlock;
+
+    // The vectorised path's segments of a block: each retune or change of a section's running
+    // splits one, at most one of each per sample.
+    std::vector<FilterSegment> filterSegments;
 
     // The block-wise tanh of the clipper and cube roots of the compressor may use the vector
     // ports: they give the standard functions' bits here.
